@@ -1,0 +1,145 @@
+// Built-in virtual sound devices for tests and demos. Capture devices deliver a
+// generated signal (sine, square, silence or a WAV file in a loop); output devices
+// keep what they played. Time is either the real steady clock or a clock the test
+// steps, so that with the stepped clock every cursor is exact and repeatable:
+// a running capture ring started at time S holds, at time T,
+//   frames = floor((T - S) x rate)            (T - S in seconds)
+// frames; its capture cursor is frames x blockAlign, modulo the ring length when
+// looping, or capped at the ring length for one pass (capture then ends). Frame k
+// after Start is sample k of the signal. Secondary buffers play the same way.
+//
+// Environment for demos (read by FromEnvironment, hence by CreateSoundSystem):
+//   OSCILLOSCOPE_VIRTUAL_CAPTURE  capture descriptions separated by ';'
+//                                 (default "Virtual Audio Input")
+//   OSCILLOSCOPE_VIRTUAL_OUTPUT   output descriptions separated by ';'
+//                                 (default "Virtual Audio Output")
+//   OSCILLOSCOPE_VIRTUAL_SIGNAL   "sine:<Hz>:<amplitude>", "square:<Hz>:<amplitude>",
+//                                 "silence" or "wav:<path of a 16-bit PCM mono file>";
+//                                 amplitude as a fraction of full scale, 0..1
+//                                 (default "sine:440:0.5")
+// A value that cannot be read gives a message on stderr and the default.
+#pragma once
+
+#include "audio/sound_layer.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct VirtualSignal {
+    enum class Kind { Sine, Square, Silence, WavFile };
+    Kind kind = Kind::Sine;
+    double frequency = 440.0;  // Hz
+    double amplitude = 0.5;    // fraction of full scale (32767)
+    std::vector<std::int16_t> wavSamples;  // WavFile: played in a loop
+};
+
+// Reads a 16-bit PCM mono WAV file into a WavFile signal. On failure returns
+// false and puts a readable reason into `error`.
+bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& error);
+
+// Parses the OSCILLOSCOPE_VIRTUAL_SIGNAL syntax.
+bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::string& error);
+
+// Operations whose result a test can force.
+enum class VirtualOp {
+    SoundCreate,          // DirectSoundCreate8
+    SetCooperativeLevel,
+    CreatePrimaryBuffer,  // CreateSoundBuffer with DSBCAPS_PRIMARYBUFFER
+    CreateSecondaryBuffer,
+    OutputGetCaps,
+    SetFormat,
+    BufferLock,
+    BufferUnlock,
+    Play,
+    BufferStop,
+    BufferGetStatus,
+    BufferGetCurrentPosition,
+    CaptureCreate,  // DirectSoundCaptureCreate8
+    CaptureGetCaps,
+    CreateCaptureBuffer,
+    CaptureGetFormat,
+    CaptureBufferGetCaps,
+    CaptureStart,
+    CaptureStop,
+    CaptureGetCurrentPosition,
+    CaptureLock,
+    CaptureUnlock,
+    WaveOutOpen,
+    WaveOutPrepareHeader,
+    WaveOutWrite,
+};
+
+// What an output played: a secondary buffer (from Play) or a waveOut block.
+struct PlayedSound {
+    enum class Source { SecondaryBuffer, WaveOut };
+    Source source = Source::SecondaryBuffer;
+    WAVEFORMATEX format{};
+    std::vector<std::uint8_t> data;  // the buffer's or block's bytes when it started
+    DWORD bytesPlayed = 0;           // how far it got (updated as time passes, frozen by Stop)
+};
+
+struct VirtualState;
+
+class VirtualSoundSystem final : public SoundSystem {
+public:
+    enum class TimeMode { Real, Stepped };
+
+    // Default devices and signal as in the environment defaults above; stepped
+    // time starts at 0 and moves only by Advance...
+    explicit VirtualSoundSystem(TimeMode mode = TimeMode::Stepped);
+    ~VirtualSoundSystem() override;
+
+    // Real time, configured from the environment.
+    static std::unique_ptr<VirtualSoundSystem> FromEnvironment();
+
+    // Devices in enumeration order (after the primary driver entry). GUIDs are
+    // derived from the position in the list.
+    void SetCaptureDevices(std::vector<std::string> descriptions);
+    void SetOutputDevices(std::vector<std::string> descriptions);
+    void SetSignal(VirtualSignal signal);
+    // What GetCaps of the output device reports (dwSize is set by the call).
+    DSCAPS& OutputCaps();
+    // Capture and output rates outside [min, max] are refused with DSERR_BADFORMAT.
+    void SetRateRange(DWORD minimum, DWORD maximum);
+
+    // Stepped time only.
+    void AdvanceMilliseconds(std::uint32_t milliseconds);
+    void AdvanceNanoseconds(std::uint64_t nanoseconds);
+    // Moves time by the shortest step that adds exactly `frames` frames at `rate`
+    // to a buffer started at a time that was a whole number of such frames.
+    void AdvanceFrames(std::uint32_t frames, std::uint32_t rate);
+
+    // The next `times` calls of the operation (-1: all) return `code` and do nothing.
+    void FailOperation(VirtualOp op, HRESULT code = DSERR_GENERIC, int times = -1);
+    void ClearFailures();
+    // How often each operation was called (also failing calls).
+    int CallCount(VirtualOp op) const;
+
+    // Everything played so far, oldest first.
+    const std::vector<PlayedSound>& Played();
+    // Names of freed objects in order ("SoundDevice", "PrimaryBuffer",
+    // "SecondaryBuffer", "CaptureDevice", "CaptureBuffer").
+    const std::vector<std::string>& FreedObjects() const;
+    // Objects alive now.
+    int LiveObjects() const;
+
+    HRESULT DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice,
+                               void* outer) override;
+    HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override;
+    HRESULT DirectSoundCaptureCreate8(const GUID* guid, SoundRef<IDirectSoundCapture8>& captureDevice,
+                                      void* outer) override;
+    HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override;
+    MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
+                         std::uintptr_t callback, std::uintptr_t instance, DWORD flags) override;
+    MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) override;
+    MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) override;
+    MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) override;
+    MMRESULT waveOutReset(HWAVEOUT output) override;
+    MMRESULT waveOutClose(HWAVEOUT output) override;
+
+private:
+    std::shared_ptr<VirtualState> state_;
+};
