@@ -1,0 +1,108 @@
+#include "support/external_process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+
+#include "support/error_reporting.h"
+#include "support/short_string.h"
+
+namespace {
+
+// The message-file number of the text that opens the report of a failed start.
+constexpr int ExecuteFailedMessage = 41;
+
+}  // namespace
+
+void BlockingProgramWaiter::WaitForEnd(pid_t processId) {
+    int status = 0;
+    while (waitpid(processId, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word.push_back(c);
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+std::string FloatToTrimmedStr(long double x) {
+    // Room for the largest long double (4933 digits) with sign, point and 20 decimals.
+    std::string text(5000, '\0');
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, 20);
+    text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0') text.pop_back();
+        if (text.size() > 1 && text.back() == '.') text.pop_back();
+    }
+    if (text.empty()) text = "0";
+    return CutShortString(text);
+}
+
+ExternalProcess::ExternalProcess(ErrorReporting& errors, ProgramWaiter* waiter)
+    : errors_(errors), waiter_(waiter) {}
+
+ExternalProcess::~ExternalProcess() { CollectEnded(); }
+
+void ExternalProcess::RunProgram(std::string_view commandLine) {
+    // The command line lives in a buffer of its length + 1 bytes while the call runs.
+    const std::string line = CutShortString(commandLine);
+    const auto bufferBytes = static_cast<std::int32_t>(line.size() + 1);
+    errors_.AllocatedBytes += bufferBytes;
+
+    CollectEnded();
+    const std::vector<std::string> words = SplitCommandLine(line);
+    pid_t processId = 0;
+    // A line without words names no program: reported as a missing one.
+    const int err = words.empty() ? ENOENT : Start(words, processId);
+    if (err == 0) {
+        if (WaitForProgram) {
+            (waiter_ != nullptr ? *waiter_ : blockingWaiter_).WaitForEnd(processId);
+        } else {
+            running_.push_back(processId);
+        }
+    } else {
+        errors_.PushError(CutShortString(errors_.ReadMessage(ExecuteFailedMessage) +
+                                         " - execute " + line + " " + FloatToTrimmedStr(err)));
+    }
+    errors_.AllocatedBytes -= bufferBytes;
+}
+
+int ExternalProcess::Start(const std::vector<std::string>& words, pid_t& processId) {
+    std::vector<std::string> arguments = words;
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // The program inherits the caller's environment, directory and open handles.
+    return posix_spawnp(&processId, argv[0], nullptr, nullptr, argv.data(), environ);
+}
+
+void ExternalProcess::CollectEnded() {
+    std::erase_if(running_, [](pid_t processId) {
+        int status = 0;
+        return waitpid(processId, &status, WNOHANG) != 0;
+    });
+}
