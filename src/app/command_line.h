@@ -1,0 +1,19 @@
+// The command line: options R (sample rate), P (start directory of the save
+// dialog) and S (stay on top when its value is 1).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Longest text the program keeps for a word, a name or a directory.
+constexpr std::size_t ShortStringLength = 255;
+
+// Upper-cases the bytes 'a'..'z' and 224..255 (the single-byte Latin letters);
+// the result is at most 255 bytes.
+std::string UpperCaseWord(const std::string& word);
+
+// Reads words 1.. of the process's command line (word 0 is the program) into the
+// values; unknown words and invalid option values are skipped without a message.
+void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sampleRate,
+                     std::string& dataDirectory, std::int32_t& stayOnTop);

@@ -1,0 +1,267 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+#include "app/panel.h"
+#include "app/start_up.h"
+#include "app/wiring.h"
+#include "drawing/paint_box_widget.h"
+
+namespace {
+
+void SetPlace(QWidget* widget, const Control& model) {
+    widget->setObjectName(QString::fromStdString(model.Name));
+    widget->setGeometry(model.Place.Left, model.Place.Top, model.Place.Width, model.Place.Height);
+}
+
+void ShowCommon(QWidget* widget, const Control& model) {
+    widget->setEnabled(model.Enabled());
+    widget->setVisible(model.Visible());
+}
+
+}  // namespace
+
+TForm1::TForm1(Program& program, QWidget* parent) : QWidget(parent), program_(program) {}
+
+TForm1::~TForm1() {
+    // The models outlive the widgets; stop them from calling back into them.
+    FormControls& form = program_.Form;
+    for (Control* c : std::initializer_list<Control*>{
+             &form.StartOscBtn, &form.Label3, &form.TrackBar3, &form.Label2, &form.TrackBar2,
+             &form.Label1, &form.TrackBar1, &form.RecordBtn, &form.ProgressBar1, &form.OnTopBtn,
+             &form.PlaySoundBtn, &form.ShowBtn, &form.SaveBtn, &form.LoadBtn, &form.InfoBtn,
+             &form.AboutBtn, &form.HelpBtn, &form.RadioGroup1, &form.RadioGroup2, &form.FSButton,
+             &form.FCurveButton, &form.PaintBox1, &form.ScrollBar1}) {
+        c->ViewUpdate = nullptr;
+    }
+    form.Timer1.ViewUpdate = nullptr;
+    form.StyleChanged = nullptr;
+    form.PaintBox1.Surface = nullptr;
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::Create() {
+    FormControls& form = program_.Form;
+    LoadFormDescription(form);
+    WireHandlers(program_);
+
+    setWindowTitle(QString::fromStdString(form.Caption));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(form.DesignClientWidth, form.DesignClientHeight);
+    setMinimumSize(form.MinWidth, form.MinHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.center() - rect().center());
+    }
+    BuildWidgets();
+    form.StyleChanged = [this] { ApplyWindowStyle(); };
+    if (form.KeyPreview) qApp->installEventFilter(this);
+
+    FormCreate(program_);
+    ApplyWindowStyle();
+}
+
+void TForm1::BuildWidgets() {
+    FormControls& form = program_.Form;
+    for (Button* b : {&form.StartOscBtn, &form.RecordBtn, &form.OnTopBtn, &form.PlaySoundBtn,
+                      &form.ShowBtn, &form.SaveBtn, &form.LoadBtn, &form.InfoBtn, &form.AboutBtn,
+                      &form.HelpBtn, &form.FSButton, &form.FCurveButton}) {
+        BindButton(*b);
+    }
+    for (Label* l : {&form.Label1, &form.Label2, &form.Label3}) BindLabel(*l);
+    for (TrackBar* t : {&form.TrackBar3, &form.TrackBar2, &form.TrackBar1}) BindTrackBar(*t);
+    BindProgressBar(form.ProgressBar1);
+    BindRadioGroup(form.RadioGroup1);
+    BindRadioGroup(form.RadioGroup2);
+
+    paintBox_ = new PaintBoxWidget(this);
+    SetPlace(paintBox_, form.PaintBox1);
+    paintBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+    popupMenu_ = new QMenu(this);
+    for (MenuItem& item : form.PopupMenu1) {
+        popupMenu_->addAction(QString::fromStdString(item.Caption), this, [&item] {
+            if (item.OnClick) item.OnClick();
+        });
+    }
+    connect(paintBox_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        popupMenu_->popup(paintBox_->mapToGlobal(at));
+    });
+    form.PaintBox1.Surface = paintBox_;
+
+    BindScrollBar(form.ScrollBar1);
+    BindTimer(form.Timer1);
+
+    if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
+        first->setFocus();
+    }
+}
+
+void TForm1::BindButton(Button& model) {
+    auto* button = new QPushButton(this);
+    SetPlace(button, model);
+    button->setFocusPolicy(Qt::TabFocus);
+    model.ViewUpdate = [button, &model] {
+        button->setText(QString::fromStdString(model.Caption()));
+        ShowCommon(button, model);
+    };
+    model.ViewUpdate();
+    connect(button, &QPushButton::clicked, this, [&model] { model.Click(); });
+}
+
+void TForm1::BindLabel(Label& model) {
+    auto* label = new QLabel(this);
+    SetPlace(label, model);
+    label->resize(153 - model.Place.Left, model.Place.Height);  // captions grow to the right
+    model.ViewUpdate = [label, &model] {
+        label->setText(QString::fromStdString(model.Caption()));
+        ShowCommon(label, model);
+    };
+    model.ViewUpdate();
+}
+
+void TForm1::BindTrackBar(TrackBar& model) {
+    auto* slider = new QSlider(Qt::Horizontal, this);
+    SetPlace(slider, model);
+    slider->setTickPosition(QSlider::TicksBelow);
+    model.ViewUpdate = [slider, &model] {
+        const QSignalBlocker blocker(slider);
+        slider->setRange(model.Min(), model.Max());
+        slider->setValue(model.Position());
+        slider->setTickInterval(model.Frequency);
+        slider->setPageStep(model.PageSize);
+        ShowCommon(slider, model);
+    };
+    model.ViewUpdate();
+    connect(slider, &QSlider::valueChanged, this, [&model](int value) { model.SetPosition(value); });
+}
+
+void TForm1::BindRadioGroup(RadioGroup& model) {
+    auto* box = new QGroupBox(QString::fromStdString(model.Caption()), this);
+    SetPlace(box, model);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(0);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < static_cast<int>(model.Items.size()); ++i) {
+        auto* radio = new QRadioButton(QString::fromStdString(model.Items[static_cast<std::size_t>(i)]), box);
+        group->addButton(radio, i);
+        layout->addWidget(radio, i / model.Columns, i % model.Columns);
+    }
+    model.ViewUpdate = [box, group, &model] {
+        if (QAbstractButton* checked = group->button(model.ItemIndex())) {
+            const QSignalBlocker blocker(group);
+            checked->setChecked(true);
+        }
+        ShowCommon(box, model);
+    };
+    model.ViewUpdate();
+    connect(group, &QButtonGroup::idClicked, this, [&model](int id) { model.SetItemIndex(id); });
+}
+
+void TForm1::BindProgressBar(ProgressBar& model) {
+    auto* bar = new QProgressBar(this);
+    SetPlace(bar, model);
+    bar->setTextVisible(false);
+    model.ViewUpdate = [bar, &model] {
+        bar->setRange(model.Min(), model.Max());
+        bar->setValue(std::clamp(model.Position(), model.Min(), model.Max()));
+        ShowCommon(bar, model);
+    };
+    model.ViewUpdate();
+}
+
+void TForm1::BindScrollBar(ScrollBar& model) {
+    auto* bar = new QScrollBar(Qt::Horizontal, this);
+    SetPlace(bar, model);
+    scrollBar_ = bar;
+    model.ViewUpdate = [bar, &model] {
+        const QSignalBlocker blocker(bar);
+        bar->setRange(model.Min(), model.Max());
+        bar->setPageStep(std::max(model.PageSize(), 1));
+        bar->setSingleStep(std::max<int>(model.SmallChange, 1));
+        bar->setValue(model.Position());
+        ShowCommon(bar, model);
+    };
+    model.ViewUpdate();
+    connect(bar, &QScrollBar::valueChanged, this, [&model](int value) { model.SetPosition(value); });
+}
+
+void TForm1::BindTimer(Timer& model) {
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    model.ViewUpdate = [this, &model] {
+        timer_->setInterval(model.Interval());
+        if (model.Enabled() && model.Interval() > 0) {
+            if (!timer_->isActive()) timer_->start();
+        } else {
+            timer_->stop();
+        }
+    };
+    model.ViewUpdate();
+    connect(timer_, &QTimer::timeout, this, [&model] { model.Tick(); });
+}
+
+void TForm1::ApplyWindowStyle() {
+    const bool onTop = program_.Form.Style == WindowStyle::StayOnTop;
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible) show();
+}
+
+void TForm1::LayOutAnchored() {
+    // The paint box keeps its distance to all four sides, the scroll bar to the
+    // left, right and bottom; the control panel keeps its place.
+    const FormControls& form = program_.Form;
+    const int rightGap = form.DesignClientWidth - (form.PaintBox1.Place.Left + form.PaintBox1.Place.Width);
+    const int bottomGap = form.DesignClientHeight - (form.PaintBox1.Place.Top + form.PaintBox1.Place.Height);
+    const int width = std::max(0, this->width() - form.PaintBox1.Place.Left - rightGap);
+    const int height = std::max(0, this->height() - form.PaintBox1.Place.Top - bottomGap);
+    paintBox_->setGeometry(form.PaintBox1.Place.Left, form.PaintBox1.Place.Top, width, height);
+    const int scrollTop = form.ScrollBar1.Place.Top + (this->height() - form.DesignClientHeight);
+    scrollBar_->setGeometry(form.ScrollBar1.Place.Left, scrollTop, width, form.ScrollBar1.Place.Height);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!paintBox_) return;
+    LayOutAnchored();
+    program_.Form.PaintBox1.ClientWidth = paintBox_->width();
+    program_.Form.PaintBox1.ClientHeight = paintBox_->height();
+    if (program_.ResizeHandlerAttached) FormResize(program_);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Key preview: the window sees each key once, before the focused control
+        // (the filter also sees the event again while it travels to the parents).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (widget && widget->window() == this && (widget == focus || (!focus && widget == this))) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+            const int code = key->key() == Qt::Key_Left ? 37 : key->key() == Qt::Key_Right ? 39 : 0;
+            if (code != 0) FormKeyDown(program_, code, ctrl);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

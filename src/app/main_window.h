@@ -1,0 +1,47 @@
+// TForm1: the main window. It shows the program's control models as Qt widgets at
+// their design places, passes the user's actions back to the models and delivers
+// the window's events (resize, keys, timer) to the program's handlers.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/program.h"
+
+class QMenu;
+class QTimer;
+class PaintBoxWidget;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(Program& program, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Loads the form description, builds the widgets and runs FormCreate.
+    void Create();
+    PaintBoxWidget* PaintBox() const { return paintBox_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void BindButton(Button& model);
+    void BindLabel(Label& model);
+    void BindTrackBar(TrackBar& model);
+    void BindRadioGroup(RadioGroup& model);
+    void BindProgressBar(ProgressBar& model);
+    void BindScrollBar(ScrollBar& model);
+    void BindTimer(Timer& model);
+    void ApplyWindowStyle();
+    void LayOutAnchored();
+
+    Program& program_;
+    PaintBoxWidget* paintBox_ = nullptr;
+    QWidget* scrollBar_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
+};

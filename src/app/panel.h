@@ -1,0 +1,15 @@
+// Operating modes and the control panel: what each Mode enables and captions,
+// the window's resize, the radio groups, the scroll bar, the arrow keys and the
+// stay-on-top switch.
+#pragma once
+
+struct Program;
+
+void UpdateControlPanel(Program& program);
+void FormResize(Program& program);
+void RadioGroup1Click(Program& program);
+void ScrollBar1Change(Program& program);
+// key: 37 left arrow, 39 right arrow; other keys are ignored.
+void FormKeyDown(Program& program, int key, bool ctrl);
+void ApplyStayOnTop(Program& program);
+void OnTopBtnClick(Program& program);

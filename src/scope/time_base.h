@@ -1,0 +1,35 @@
+// The scope's time base: the table of selectable sample rates, the three track
+// bars (frames per second, samples per pixel, rate index) and what they set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class TrackBar;
+struct Program;
+
+constexpr int SampleRateCapacity = 100;
+
+struct TimeBaseValues {
+    // 1-based: entry i is SampleRateTable[i - 1]; only the first SampleRateCount are used.
+    std::array<std::int32_t, SampleRateCapacity> SampleRateTable{};
+    std::int32_t SampleRateCount = 0;
+    std::int32_t SampleRate = 22050;
+    std::int32_t SamplesPerPixel = 0;
+    std::int32_t ScreenSamples = 0;
+};
+
+// Fills the table and moves the rate track bar to the index of SampleRate
+// (position 1 when the rate is not in the table).
+void BuildSampleRateTable(Program& program);
+// The rate at a 1-based index, 0 outside 1..SampleRateCount.
+std::int32_t SampleRateAt(const TimeBaseValues& values, std::int32_t index);
+// The 1-based index of the first entry equal to rate, 0 when there is none.
+std::int32_t IndexOfSampleRate(const TimeBaseValues& values, std::int32_t rate);
+
+// The change handler shared by the three track bars.
+void TrackBar1Change(Program& program);
+void ApplyTimeBase(Program& program);
+void UpdateLabels(Program& program);
+// Moves a track bar without running its change handler.
+void SetTrackBarSilently(TrackBar& bar, int position);

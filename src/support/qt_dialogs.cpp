@@ -1,0 +1,10 @@
+#include "support/qt_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void QtDialogs::ShowMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
