@@ -1,5 +1,7 @@
 #include "support/error_form.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -7,11 +9,18 @@
 
 namespace {
 
+// Courier New, 11 pixels high; where it is not installed, another monospaced
+// face, so the texts keep their columns.
 QFont CourierNew() {
-    QFont font("Courier New");
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::Monospace);
+    QFont font;
+    font.setFamilies({"Courier New", "Liberation Mono", "DejaVu Sans Mono", "monospace"});
+    font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
+    font.setPixelSize(11);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(11);
+    }
     return font;
 }
 

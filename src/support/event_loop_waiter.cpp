@@ -1,6 +1,6 @@
 #include "support/event_loop_waiter.h"
 
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,12 @@ namespace {
 // Without process descriptors (older kernels) the end is looked for on a timer.
 constexpr int EndCheckIntervalMs = 20;
 
+// A descriptor that becomes readable when the program ends, or -1 where the
+// kernel has none.
+int OpenProcessDescriptor(pid_t processId) {
+    return static_cast<int>(syscall(SYS_pidfd_open, processId, 0));
+}
+
 bool Ended(pid_t processId) {
     int status = 0;
     return waitpid(processId, &status, WNOHANG) != 0;
@@ -23,7 +29,7 @@ bool Ended(pid_t processId) {
 
 void EventLoopProgramWaiter::WaitForEnd(pid_t processId) {
     QEventLoop loop;
-    const int descriptor = pidfd_open(processId, 0);
+    const int descriptor = OpenProcessDescriptor(processId);
     if (descriptor >= 0) {
         // The descriptor becomes readable once the program has ended.
         QSocketNotifier ended(descriptor, QSocketNotifier::Read);
