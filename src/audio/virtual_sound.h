@@ -1,12 +1,15 @@
 // Built-in virtual sound devices for tests and demos. Capture devices deliver a
 // generated signal (sine, square, silence or a WAV file in a loop); output devices
 // keep what they played. Time is either the real steady clock or a clock the test
-// steps, so that with the stepped clock every cursor is exact and repeatable:
-// a running capture ring started at time S holds, at time T,
-//   frames = floor((T - S) x rate)            (T - S in seconds)
-// frames; its capture cursor is frames x blockAlign, modulo the ring length when
-// looping, or capped at the ring length for one pass (capture then ends). Frame k
-// after Start is sample k of the signal. Secondary buffers play the same way.
+// steps, so that with the stepped clock every cursor is exact and repeatable.
+// A device takes a frame at every whole multiple of 1/rate seconds, so a capture
+// ring started at time S holds, at time T (both in seconds),
+//   frames = floor(T x rate) - floor(S x rate)
+// frames: 441 per 20 ms at 22050 Hz, and over any span the count never drifts.
+// Its capture cursor is frames x blockAlign, modulo the ring length when looping,
+// or capped at the ring length for one pass (capture then ends). Frame k after
+// Start is sample k of the signal. Secondary buffers and waveOut blocks play on
+// the same grid.
 //
 // Environment for demos (read by FromEnvironment, hence by CreateSoundSystem):
 //   OSCILLOSCOPE_VIRTUAL_CAPTURE  capture descriptions separated by ';'
@@ -108,8 +111,8 @@ public:
     // Stepped time only.
     void AdvanceMilliseconds(std::uint32_t milliseconds);
     void AdvanceNanoseconds(std::uint64_t nanoseconds);
-    // Moves time by the shortest step that adds exactly `frames` frames at `rate`
-    // to a buffer started at a time that was a whole number of such frames.
+    // Moves time by the shortest step that adds exactly `frames` frames to every
+    // buffer running at `rate`.
     void AdvanceFrames(std::uint32_t frames, std::uint32_t rate);
 
     // The next `times` calls of the operation (-1: all) return `code` and do nothing.

@@ -1,0 +1,228 @@
+#include "audio/qt_audio_workers.h"
+
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+QtAudioThread::QtAudioThread() : context_(new QObject)
+{
+    thread_.setObjectName("audio");
+    context_->moveToThread(&thread_);
+    thread_.start();
+}
+
+QtAudioThread::~QtAudioThread()
+{
+    thread_.quit();
+    thread_.wait();
+    delete context_;
+}
+
+void QtAudioThread::Run(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == &thread_) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(context_, [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
+// The QIODevice a QAudioSource writes into: copies the bytes into the ring, then
+// publishes the whole frames among them.
+class RingWriter : public QIODevice {
+public:
+    RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)
+        : ring_(std::move(ring)), onFull_(std::move(onFull))
+    {
+    }
+    void Restart() { received_ = 0; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 bytes) override
+    {
+        CaptureRing& ring = *ring_;
+        if (!ring.capturing.load(std::memory_order_acquire) || bytes <= 0) {
+            return bytes;
+        }
+        const bool looping = ring.looping.load(std::memory_order_acquire);
+        std::uint64_t count = static_cast<std::uint64_t>(bytes);
+        if (!looping) {
+            count = std::min<std::uint64_t>(count, ring.length - std::min<std::uint64_t>(received_, ring.length));
+        }
+        const char* from = data;
+        std::uint64_t left = count;
+        while (left > 0) {
+            const std::uint64_t at = received_ % ring.length;
+            const std::uint64_t piece = std::min<std::uint64_t>(left, ring.length - at);
+            std::memcpy(ring.memory.data() + at, from, piece);
+            from += piece;
+            left -= piece;
+            received_ += piece;
+        }
+        ring.completeBytes.store(received_ - received_ % ring.blockAlign, std::memory_order_release);
+        if (!looping && received_ >= ring.length) {
+            ring.capturing.store(false, std::memory_order_release);
+            onFull_();
+        }
+        return bytes;
+    }
+
+private:
+    std::shared_ptr<CaptureRing> ring_;
+    std::function<void()> onFull_;
+    std::uint64_t received_ = 0;
+};
+
+CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring) : ring_(std::move(ring))
+{
+    writer_ = std::make_unique<RingWriter>(ring_, [this] {
+        // Stop the source once the current delivery has returned.
+        QMetaObject::invokeMethod(this, [this] { Stop(); }, Qt::QueuedConnection);
+    });
+    writer_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+CaptureWorker::~CaptureWorker() { Stop(); }
+
+bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format)
+{
+    Stop();
+    writer_->Restart();
+    source_ = std::make_unique<QAudioSource>(device, format);
+    // About 10 ms per delivery keeps the capture cursor close to real time.
+    source_->setBufferSize(std::max<qsizetype>(format.bytesForDuration(10000), 64));
+    source_->start(writer_.get());
+    if (source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
+        source_.reset();
+        return false;
+    }
+    return true;
+}
+
+void CaptureWorker::Stop()
+{
+    if (source_) {
+        source_->stop();
+        source_.reset();
+    }
+}
+
+// The QIODevice a QAudioSink reads from: a queue of memory blocks.
+class BlockReader : public QIODevice {
+public:
+    struct Block {
+        const char* data;
+        std::size_t size;
+        std::size_t offset;
+        QByteArray owned;
+    };
+    void Append(Block block) { blocks_.push_back(std::move(block)); }
+    void Clear() { blocks_.clear(); }
+    bool Empty() const { return blocks_.empty(); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        qint64 total = QIODevice::bytesAvailable();
+        for (const Block& block : blocks_) {
+            total += static_cast<qint64>(block.size - block.offset);
+        }
+        return total;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maximum) override
+    {
+        qint64 done = 0;
+        while (done < maximum && !blocks_.empty()) {
+            Block& block = blocks_.front();
+            const auto piece = std::min<std::size_t>(static_cast<std::size_t>(maximum - done), block.size - block.offset);
+            std::memcpy(data + done, block.data + block.offset, piece);
+            block.offset += piece;
+            done += static_cast<qint64>(piece);
+            if (block.offset == block.size) {
+                blocks_.pop_front();
+            }
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::deque<Block> blocks_;
+};
+
+PlayWorker::PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress)
+    : device_(std::move(device)),
+      format_(format),
+      progress_(std::move(progress)),
+      reader_(std::make_unique<BlockReader>()),
+      timer_(new QTimer(this))
+{
+    reader_->open(QIODevice::ReadOnly);
+    timer_->setInterval(10);
+    connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+PlayWorker::~PlayWorker() { Stop(); }
+
+bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned)
+{
+    if (!owned.isEmpty()) {
+        data = owned.constData();
+    }
+    const bool running = sink_ && sink_->state() == QAudio::ActiveState;
+    if (!running) {
+        Stop();
+        sink_ = std::make_unique<QAudioSink>(device_, format_);
+        progress_->playedBytes.store(0);
+        queuedBytes_ = 0;
+    }
+    reader_->Append(BlockReader::Block{data, bytes, 0, std::move(owned)});
+    queuedBytes_ += bytes;
+    if (!running) {
+        sink_->start(reader_.get());
+        if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
+            Stop();
+            return false;
+        }
+        started_.start();
+        timer_->start();
+    }
+    progress_->playing.store(true);
+    return true;
+}
+
+void PlayWorker::Stop()
+{
+    timer_->stop();
+    if (sink_) {
+        sink_->stop();
+        sink_.reset();
+    }
+    reader_->Clear();
+    progress_->playing.store(false);
+}
+
+void PlayWorker::Poll()
+{
+    if (!sink_) {
+        return;
+    }
+    const auto processed = static_cast<std::uint64_t>(std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
+    progress_->playedBytes.store(std::min(processed, queuedBytes_));
+    // Done when everything was handed over and the sink ran dry, stopped on an
+    // error, or (should the server never report the end) well after its length.
+    const qint64 lengthMs = format_.durationForBytes(static_cast<qint32>(std::min<std::uint64_t>(queuedBytes_, INT32_MAX))) / 1000;
+    const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState;
+    const bool failed = sink_->state() == QAudio::StoppedState;
+    if (drained || failed || started_.elapsed() > lengthMs + 3000) {
+        progress_->playedBytes.store(queuedBytes_);
+        Stop();
+    }
+}

@@ -1,0 +1,100 @@
+// The Qt backend's audio thread and the workers that live in it: a capture worker
+// that writes a QAudioSource's data into a capture ring, and a play worker that
+// feeds blocks of memory to a QAudioSink. The user-interface thread talks to them
+// through blocking calls and reads their progress from atomics, so capture and
+// playback go on while it is busy.
+#pragma once
+
+#include "audio/sound_common.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAudioSink;
+class QAudioSource;
+class QTimer;
+
+// One thread with its own event loop for every audio object of a sound system.
+class QtAudioThread {
+public:
+    QtAudioThread();
+    ~QtAudioThread();
+    QtAudioThread(const QtAudioThread&) = delete;
+    QtAudioThread& operator=(const QtAudioThread&) = delete;
+    // Runs `work` in the audio thread and waits for it.
+    void Run(const std::function<void()>& work);
+
+private:
+    QThread thread_;
+    QObject* context_;  // lives in the audio thread
+};
+
+// A capture ring: written by the capture worker, read by the user-interface thread.
+struct CaptureRing {
+    explicit CaptureRing(DWORD bytes, WORD blockAlign) : memory(bytes), length(bytes), blockAlign(blockAlign) {}
+    ZeroedBytes memory;
+    DWORD length;
+    WORD blockAlign;
+    std::atomic<std::uint64_t> completeBytes{0};  // whole frames written since Start
+    std::atomic<bool> capturing{false};
+    std::atomic<bool> looping{false};
+};
+
+class RingWriter;
+
+// Lives in the audio thread; every call comes from there.
+class CaptureWorker : public QObject {
+public:
+    explicit CaptureWorker(std::shared_ptr<CaptureRing> ring);
+    ~CaptureWorker() override;
+    // Starts capturing from the ring's start; false if the device refuses.
+    bool Start(const QAudioDevice& device, const QAudioFormat& format);
+    void Stop();
+
+private:
+    std::shared_ptr<CaptureRing> ring_;
+    std::unique_ptr<RingWriter> writer_;
+    std::unique_ptr<QAudioSource> source_;
+};
+
+// Progress of a play worker, read by the user-interface thread.
+struct PlayProgress {
+    std::atomic<bool> playing{false};
+    std::atomic<std::uint64_t> playedBytes{0};  // of the blocks queued since the last Start
+};
+
+class BlockReader;
+
+// Lives in the audio thread; every call comes from there.
+class PlayWorker : public QObject {
+public:
+    PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress);
+    ~PlayWorker() override;
+    // Queues a block: `data` must stay valid until it has played or Stop; `owned`
+    // may hold the bytes instead (then `data` points into it). Starts the sink if
+    // it is not playing; false if the device refuses.
+    bool Queue(const char* data, std::size_t bytes, QByteArray owned);
+    // Stops and drops everything queued.
+    void Stop();
+
+private:
+    void Poll();
+
+    QAudioDevice device_;
+    QAudioFormat format_;
+    std::shared_ptr<PlayProgress> progress_;
+    std::unique_ptr<BlockReader> reader_;
+    std::unique_ptr<QAudioSink> sink_;
+    QTimer* timer_;
+    QElapsedTimer started_;
+    std::uint64_t queuedBytes_ = 0;  // since the sink started
+};

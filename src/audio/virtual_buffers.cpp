@@ -1,0 +1,420 @@
+// The virtual output device, capture device and their buffers.
+#include "audio/virtual_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A counted object of the virtual system: counts itself live and logs its end.
+class Tracked {
+public:
+    Tracked(VirtualState& state, const char* name) : state_(state), name_(name) { ++state_.live; }
+    ~Tracked()
+    {
+        --state_.live;
+        state_.freed.emplace_back(name_);
+    }
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+
+private:
+    VirtualState& state_;
+    const char* name_;
+};
+
+class VirtualPrimaryBuffer final : public IDirectSoundBuffer {
+public:
+    explicit VirtualPrimaryBuffer(std::shared_ptr<VirtualState> state)
+        : state_(std::move(state)), tracked_(*state_, "PrimaryBuffer")
+    {
+    }
+    HRESULT SetFormat(const WAVEFORMATEX* format) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::SetFormat); forced != DS_OK) {
+            return forced;
+        }
+        const HRESULT check = CheckPcmFormat(format, state_->minimumRate, state_->maximumRate);
+        if (check == DS_OK) {
+            format_ = *format;
+        }
+        return check;
+    }
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Stop() override { return DS_OK; }
+    HRESULT GetStatus(DWORD* status) override
+    {
+        if (status == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        *status = 0;
+        return DS_OK;
+    }
+    HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
+
+private:
+    std::shared_ptr<VirtualState> state_;
+    Tracked tracked_;
+    WAVEFORMATEX format_{};
+};
+
+class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
+public:
+    VirtualSecondaryBuffer(std::shared_ptr<VirtualState> state, const WAVEFORMATEX& format, DWORD bytes)
+        : state_(std::move(state)), tracked_(*state_, "SecondaryBuffer"), format_(format), memory_(bytes)
+    {
+    }
+    ~VirtualSecondaryBuffer() override { state_->ForgetOwner(this); }
+    bool Allocated() const { return static_cast<bool>(memory_); }
+
+    HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_UNSUPPORTED; }
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
+                 DWORD flags) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferLock); forced != DS_OK) {
+            return forced;
+        }
+        return LockRegions(memory_.data(), Length(), offset, bytes, (flags & DSBLOCK_ENTIREBUFFER) != 0,
+                           audio1, bytes1, audio2, bytes2);
+    }
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferUnlock); forced != DS_OK) {
+            return forced;
+        }
+        return CheckUnlockRegions(memory_.data(), Length(), audio1, bytes1, audio2, bytes2);
+    }
+    HRESULT Play(DWORD, DWORD, DWORD) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::Play); forced != DS_OK) {
+            return forced;
+        }
+        if (!state_->IsPlaying(this)) {
+            state_->StartPlay(PlayedSound::Source::SecondaryBuffer, format_,
+                              std::vector<std::uint8_t>(memory_.data(), memory_.data() + Length()), this);
+        }
+        return DS_OK;
+    }
+    HRESULT Stop() override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferStop); forced != DS_OK) {
+            return forced;
+        }
+        state_->StopPlays(this);
+        return DS_OK;
+    }
+    HRESULT GetStatus(DWORD* status) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferGetStatus); forced != DS_OK) {
+            return forced;
+        }
+        if (status == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        *status = state_->IsPlaying(this) ? DSBSTATUS_PLAYING : 0;
+        return DS_OK;
+    }
+    HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferGetCurrentPosition); forced != DS_OK) {
+            return forced;
+        }
+        const DWORD played = state_->BytesPlayed(this);
+        if (playCursor != nullptr) {
+            *playCursor = played;
+        }
+        if (writeCursor != nullptr) {
+            *writeCursor = played;
+        }
+        return DS_OK;
+    }
+
+private:
+    DWORD Length() const { return static_cast<DWORD>(memory_.size()); }
+
+    std::shared_ptr<VirtualState> state_;
+    Tracked tracked_;
+    WAVEFORMATEX format_;
+    ZeroedBytes memory_;
+};
+
+class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
+public:
+    VirtualCaptureBuffer(std::shared_ptr<VirtualState> state, const DSCBUFFERDESC& desc)
+        : state_(std::move(state)),
+          tracked_(*state_, "CaptureBuffer"),
+          format_(*desc.lpwfxFormat),
+          flags_(desc.dwFlags),
+          ring_(desc.dwBufferBytes)
+    {
+    }
+    bool Allocated() const { return static_cast<bool>(ring_); }
+
+    HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetFormat); forced != DS_OK) {
+            return forced;
+        }
+        if (format == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        const DWORD count = CopyWaveFormat(format_, *format, bytesAllocated);
+        if (bytesWritten != nullptr) {
+            *bytesWritten = count;
+        }
+        return DS_OK;
+    }
+    HRESULT GetCaps(DSCBCAPS* caps) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureBufferGetCaps); forced != DS_OK) {
+            return forced;
+        }
+        if (caps == nullptr || caps->dwSize != DSCBCapsSize) {
+            return DSERR_INVALIDPARAM;
+        }
+        caps->dwFlags = flags_;
+        caps->dwBufferBytes = Length();
+        caps->dwReserved = 0;
+        return DS_OK;
+    }
+    HRESULT Start(DWORD flags) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureStart); forced != DS_OK) {
+            return forced;
+        }
+        Update();
+        if (capturing_) {
+            looping_ = (flags & DSCBSTART_LOOPING) != 0;
+            return DS_OK;
+        }
+        capturing_ = true;
+        looping_ = (flags & DSCBSTART_LOOPING) != 0;
+        startNanoseconds_ = state_->Now();
+        framesCaptured_ = 0;
+        return DS_OK;
+    }
+    HRESULT Stop() override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureStop); forced != DS_OK) {
+            return forced;
+        }
+        Update();
+        capturing_ = false;
+        return DS_OK;
+    }
+    HRESULT GetStatus(DWORD* status) override
+    {
+        if (status == nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        Update();
+        *status = (capturing_ ? DSCBSTATUS_CAPTURING : 0) | (capturing_ && looping_ ? DSCBSTATUS_LOOPING : 0);
+        return DS_OK;
+    }
+    HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCurrentPosition); forced != DS_OK) {
+            return forced;
+        }
+        Update();
+        const std::uint64_t bytes = framesCaptured_ * format_.nBlockAlign;
+        const DWORD cursor = looping_ ? static_cast<DWORD>(bytes % Length())
+                                      : static_cast<DWORD>(std::min<std::uint64_t>(bytes, Length()));
+        if (capturePosition != nullptr) {
+            *capturePosition = cursor;
+        }
+        if (readPosition != nullptr) {
+            *readPosition = cursor;
+        }
+        return DS_OK;
+    }
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
+                 DWORD flags) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureLock); forced != DS_OK) {
+            if (audio1 != nullptr) {
+                *audio1 = nullptr;
+            }
+            return forced;
+        }
+        Update();
+        return LockRegions(ring_.data(), Length(), offset, bytes, (flags & DSCBLOCK_ENTIREBUFFER) != 0,
+                           audio1, bytes1, audio2, bytes2);
+    }
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
+    {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureUnlock); forced != DS_OK) {
+            return forced;
+        }
+        return CheckUnlockRegions(ring_.data(), Length(), audio1, bytes1, audio2, bytes2);
+    }
+
+private:
+    DWORD Length() const { return static_cast<DWORD>(ring_.size()); }
+
+    // Writes the frames taken since the last update into the ring.
+    void Update()
+    {
+        if (!capturing_) {
+            return;
+        }
+        const std::uint64_t ringFrames = Length() / format_.nBlockAlign;
+        std::uint64_t total = FramesBetween(startNanoseconds_, state_->Now(), format_.nSamplesPerSec);
+        if (!looping_ && total >= ringFrames) {
+            total = ringFrames;
+            capturing_ = false;
+        }
+        std::uint64_t frame = framesCaptured_;
+        if (total - frame > ringFrames) {
+            frame = total - ringFrames;
+        }
+        for (; frame < total; ++frame) {
+            const std::int16_t sample = state_->SignalSample(frame, format_.nSamplesPerSec);
+            std::uint8_t* at = ring_.data() + (frame % ringFrames) * format_.nBlockAlign;
+            for (WORD channel = 0; channel < format_.nChannels; ++channel) {
+                std::memcpy(at + 2 * channel, &sample, 2);
+            }
+        }
+        framesCaptured_ = total;
+    }
+
+    std::shared_ptr<VirtualState> state_;
+    Tracked tracked_;
+    WAVEFORMATEX format_;
+    DWORD flags_;
+    ZeroedBytes ring_;
+    bool capturing_ = false;
+    bool looping_ = false;
+    std::uint64_t startNanoseconds_ = 0;
+    std::uint64_t framesCaptured_ = 0;
+};
+
+// DS_OK when the description's format fits and its size is a positive whole
+// number of frames within the limit.
+HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes)
+{
+    if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
+        return DSERR_INVALIDPARAM;
+    }
+    return DS_OK;
+}
+
+}  // namespace
+
+VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state) : state_(std::move(state))
+{
+    ++state_->live;
+}
+
+VirtualSoundDevice::~VirtualSoundDevice()
+{
+    --state_->live;
+    state_->freed.emplace_back("SoundDevice");
+}
+
+HRESULT VirtualSoundDevice::SetCooperativeLevel(HWND, DWORD)
+{
+    return state_->Check(VirtualOp::SetCooperativeLevel);
+}
+
+HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
+                                              void* outer)
+{
+    buffer.reset();
+    if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
+        return DSERR_INVALIDPARAM;
+    }
+    if ((desc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0) {
+        if (const HRESULT forced = state_->Check(VirtualOp::CreatePrimaryBuffer); forced != DS_OK) {
+            return forced;
+        }
+        if (desc->dwBufferBytes != 0 || desc->lpwfxFormat != nullptr) {
+            return DSERR_INVALIDPARAM;
+        }
+        buffer = SoundRef<IDirectSoundBuffer>(new VirtualPrimaryBuffer(state_));
+        return DS_OK;
+    }
+    if (const HRESULT forced = state_->Check(VirtualOp::CreateSecondaryBuffer); forced != DS_OK) {
+        return forced;
+    }
+    if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+        format != DS_OK) {
+        return format;
+    }
+    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+        return size;
+    }
+    auto* created = new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes);
+    SoundRef<IDirectSoundBuffer> handle(created);
+    if (!created->Allocated()) {
+        return DSERR_OUTOFMEMORY;
+    }
+    buffer = std::move(handle);
+    return DS_OK;
+}
+
+HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps)
+{
+    if (const HRESULT forced = state_->Check(VirtualOp::OutputGetCaps); forced != DS_OK) {
+        return forced;
+    }
+    if (caps == nullptr || caps->dwSize != DSCapsSize) {
+        return DSERR_INVALIDPARAM;
+    }
+    *caps = state_->outputCaps;
+    caps->dwSize = DSCapsSize;
+    return DS_OK;
+}
+
+VirtualCaptureDevice::VirtualCaptureDevice(std::shared_ptr<VirtualState> state) : state_(std::move(state))
+{
+    ++state_->live;
+}
+
+VirtualCaptureDevice::~VirtualCaptureDevice()
+{
+    --state_->live;
+    state_->freed.emplace_back("CaptureDevice");
+}
+
+HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
+                                                  SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer)
+{
+    buffer.reset();
+    if (const HRESULT forced = state_->Check(VirtualOp::CreateCaptureBuffer); forced != DS_OK) {
+        return forced;
+    }
+    if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
+        return DSERR_INVALIDPARAM;
+    }
+    if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+        format != DS_OK) {
+        return format;
+    }
+    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+        return size;
+    }
+    auto* created = new VirtualCaptureBuffer(state_, *desc);
+    SoundRef<IDirectSoundCaptureBuffer> handle(created);
+    if (!created->Allocated()) {
+        return DSERR_OUTOFMEMORY;
+    }
+    buffer = std::move(handle);
+    return DS_OK;
+}
+
+HRESULT VirtualCaptureDevice::GetCaps(DSCCAPS* caps)
+{
+    if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCaps); forced != DS_OK) {
+        return forced;
+    }
+    if (caps == nullptr || caps->dwSize != DSCCapsSize) {
+        return DSERR_INVALIDPARAM;
+    }
+    caps->dwFlags = 0;
+    caps->dwFormats = 0;
+    caps->dwChannels = 2;
+    return DS_OK;
+}

@@ -1,0 +1,102 @@
+// Inside the virtual sound system: the state its objects share and the objects.
+#pragma once
+
+#include "audio/sound_common.h"
+#include "audio/virtual_sound.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct VirtualState {
+    VirtualSoundSystem::TimeMode mode = VirtualSoundSystem::TimeMode::Stepped;
+    std::uint64_t steppedNanoseconds = 0;
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+
+    std::vector<std::string> captureDevices{"Virtual Audio Input"};
+    std::vector<std::string> outputDevices{"Virtual Audio Output"};
+    VirtualSignal signal;
+    DSCAPS outputCaps{};
+    DWORD minimumRate = 100;
+    DWORD maximumRate = 200000;
+
+    struct Failure {
+        HRESULT code = DSERR_GENERIC;
+        int times = -1;
+    };
+    std::map<VirtualOp, Failure> failures;
+    std::map<VirtualOp, int> calls;
+
+    // Something that plays: an entry of `played` that grows with time until it ends
+    // or is stopped.
+    struct ActivePlay {
+        std::size_t index = 0;
+        std::uint64_t startNanoseconds = 0;
+        DWORD rate = 0;
+        DWORD blockAlign = 0;
+        const void* owner = nullptr;
+    };
+    std::vector<PlayedSound> played;
+    std::vector<ActivePlay> playing;
+    std::map<const void*, std::size_t> latestPlay;  // owner -> its latest entry of `played`
+
+    std::vector<std::string> freed;
+    int live = 0;
+
+    struct WaveOut {
+        WAVEFORMATEX format{};
+    };
+    std::map<HWAVEOUT, WaveOut> waveOuts;
+    HWAVEOUT nextWaveOut = 1;
+
+    VirtualState();
+
+    std::uint64_t Now() const;
+    // Counts the call; a forced failure's code, otherwise DS_OK.
+    HRESULT Check(VirtualOp op);
+
+    // Starts a play of `data` in `format` on the time grid; returns its entry.
+    std::size_t StartPlay(PlayedSound::Source source, const WAVEFORMATEX& format,
+                          std::vector<std::uint8_t> data, const void* owner);
+    // Brings bytesPlayed of every active play up to now and drops finished ones.
+    void UpdatePlays();
+    // Ends the plays of `owner` where they are now.
+    void StopPlays(const void* owner);
+    bool IsPlaying(const void* owner);
+    // Bytes played of the owner's latest play (0 if none).
+    DWORD BytesPlayed(const void* owner);
+    // Stops the owner's plays and forgets it (the owner is going away).
+    void ForgetOwner(const void* owner);
+
+    // The signal's sample `frame` at `rate`.
+    std::int16_t SignalSample(std::uint64_t frame, DWORD rate) const;
+
+    GUID DeviceGuid(int kind, std::size_t index) const;
+};
+
+class VirtualSoundDevice final : public IDirectSound8 {
+public:
+    explicit VirtualSoundDevice(std::shared_ptr<VirtualState> state);
+    ~VirtualSoundDevice() override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
+    HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
+                              void* outer) override;
+    HRESULT GetCaps(DSCAPS* caps) override;
+
+private:
+    std::shared_ptr<VirtualState> state_;
+};
+
+class VirtualCaptureDevice final : public IDirectSoundCapture8 {
+public:
+    explicit VirtualCaptureDevice(std::shared_ptr<VirtualState> state);
+    ~VirtualCaptureDevice() override;
+    HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc, SoundRef<IDirectSoundCaptureBuffer>& buffer,
+                                void* outer) override;
+    HRESULT GetCaps(DSCCAPS* caps) override;
+
+private:
+    std::shared_ptr<VirtualState> state_;
+};
