@@ -18,10 +18,19 @@ void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate)
     format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
 }
 
-// Round(rate x seconds) frames of `format`, in bytes.
+// Round(rate x seconds) frames of `format`, in bytes. The product is formed in
+// extended precision: 22050 x 0.13 (the double nearest 0.13) is a hair above
+// 2866.5 and gives 2867 frames, where double arithmetic would land on 2866.5 and
+// round to 2866. A product that is negative, not a number or too large for a
+// buffer gives 0 bytes, which every buffer creation refuses.
 DWORD BufferBytes(const WAVEFORMATEX& format, double seconds)
 {
-    const double frames = std::nearbyint(static_cast<double>(format.nSamplesPerSec) * seconds);
+    const long double frames =
+        std::nearbyintl(static_cast<long double>(format.nSamplesPerSec) * static_cast<long double>(seconds));
+    const long double bytes = frames * format.nBlockAlign * format.nChannels;
+    if (!(bytes >= 0.0L) || bytes > 4294967295.0L) {
+        return 0;
+    }
     return static_cast<DWORD>(frames) * format.nBlockAlign * format.nChannels;
 }
 
