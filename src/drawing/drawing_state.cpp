@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 void DrawingState::InitDrawing() {
     SelectDrawTarget(0);
@@ -116,6 +117,61 @@ void DrawingState::LineTo(std::int32_t x, std::int32_t y) {
     PlotSteps(p1.X, p1.Y, sx, sy, first, last);
 }
 
+namespace {
+
+// Round half to even of i * step for the step counts of one segment (|value| below
+// 2^51): adding and removing 1.5 * 2^52 leaves the value rounded by the FPU in the
+// default rounding mode, the same as std::llrint, without a library call.
+inline std::int64_t RoundStep(std::int64_t i, double step) {
+    constexpr double shifter = 6755399441055744.0;
+    return static_cast<std::int64_t>((static_cast<double>(i) * step + shifter) - shifter);
+}
+
+struct DirectTarget {
+    std::uint8_t* bits;
+    std::int64_t width;
+    std::int64_t height;
+
+    bool Inside(std::int64_t x, std::int64_t y) const {
+        return x >= 0 && x < width && y >= 0 && y < height;
+    }
+    std::uint8_t* At(std::int64_t x, std::int64_t y) const {
+        return bits + ((height - 1 - y) * width + x) * 4;
+    }
+};
+
+// The bitmap plotter for one-pixel pens, over the steps first..last of a segment:
+// opaque colours are stored, transparent ones go through the blend tables. Checked
+// is false when both ends lie inside the bitmap, and so every step between them.
+template <bool Checked, bool Blended>
+void PlotDirect(const DirectTarget& target, std::int64_t x1, std::int64_t y1, double sx,
+                double sy, std::int64_t first, std::int64_t last, TColor colour,
+                const std::array<std::array<std::uint8_t, 256>, 3>& tables) {
+    // Whole pixels are read and written as one little-endian word: blue, green, red,
+    // transparency 0.
+    const std::uint32_t opaque =
+        ((colour >> 16) & 0xFFu) | (colour & 0xFF00u) | ((colour & 0xFFu) << 16);
+    const std::uint8_t* const redOf = tables[0].data();
+    const std::uint8_t* const greenOf = tables[1].data();
+    const std::uint8_t* const blueOf = tables[2].data();
+    for (std::int64_t i = first; i <= last; ++i) {
+        const std::int64_t x = x1 + RoundStep(i, sx);
+        const std::int64_t y = y1 + RoundStep(i, sy);
+        if (Checked && !target.Inside(x, y)) continue;
+        std::uint8_t* p = target.At(x, y);
+        std::uint32_t pixel = opaque;
+        if constexpr (Blended) {
+            std::uint32_t old;
+            std::memcpy(&old, p, 4);
+            pixel = std::uint32_t{blueOf[old & 0xFF]} | (std::uint32_t{greenOf[(old >> 8) & 0xFF]} << 8) |
+                    (std::uint32_t{redOf[(old >> 16) & 0xFF]} << 16);
+        }
+        std::memcpy(p, &pixel, 4);
+    }
+}
+
+}  // namespace
+
 void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double sy,
                              std::int64_t first, std::int64_t last) {
     const TColor colour = DrawColor;
@@ -125,47 +181,25 @@ void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double
                         bitmap->BytesPerPixel == 4;
     if (!direct) {
         for (std::int64_t i = first; i <= last; ++i) {
-            const double di = static_cast<double>(i);
-            Plot(static_cast<std::int32_t>(x1 + std::llrint(di * sx)),
-                 static_cast<std::int32_t>(y1 + std::llrint(di * sy)), colour);
+            Plot(static_cast<std::int32_t>(x1 + RoundStep(i, sx)),
+                 static_cast<std::int32_t>(y1 + RoundStep(i, sy)), colour);
         }
         return;
     }
-    // The bitmap plotter for one-pixel pens, inlined: the pixel loop of every trace.
-    const std::int64_t width = bitmap->Width;
-    const std::int64_t height = bitmap->Height;
-    std::uint8_t* const bits = bitmap->Bits;
-    const auto pixelAt = [&](std::int64_t x, std::int64_t y) -> std::uint8_t* {
-        if (x < 0 || x >= width || y < 0 || y >= height) return nullptr;
-        return bits + ((height - 1 - y) * width + x) * 4;
-    };
-    if ((colour >> 24) == 0) {
-        const auto blue = static_cast<std::uint8_t>(colour >> 16);
-        const auto green = static_cast<std::uint8_t>(colour >> 8);
-        const auto red = static_cast<std::uint8_t>(colour);
-        for (std::int64_t i = first; i <= last; ++i) {
-            const double di = static_cast<double>(i);
-            std::uint8_t* p = pixelAt(x1 + std::llrint(di * sx), y1 + std::llrint(di * sy));
-            if (p == nullptr) continue;
-            p[0] = blue;
-            p[1] = green;
-            p[2] = red;
-            p[3] = 0;
-        }
-        return;
-    }
-    BlendOver(0, colour);  // makes the tables current
-    const auto& redOf = blendTable_[0];
-    const auto& greenOf = blendTable_[1];
-    const auto& blueOf = blendTable_[2];
-    for (std::int64_t i = first; i <= last; ++i) {
-        const double di = static_cast<double>(i);
-        std::uint8_t* p = pixelAt(x1 + std::llrint(di * sx), y1 + std::llrint(di * sy));
-        if (p == nullptr) continue;
-        p[0] = blueOf[p[0]];
-        p[1] = greenOf[p[1]];
-        p[2] = redOf[p[2]];
-        p[3] = 0;
+    // The bitmap plotter inlined: this is the pixel loop of every trace.
+    const DirectTarget target{bitmap->Bits, bitmap->Width, bitmap->Height};
+    const bool checked = !target.Inside(x1 + RoundStep(first, sx), y1 + RoundStep(first, sy)) ||
+                         !target.Inside(x1 + RoundStep(last, sx), y1 + RoundStep(last, sy));
+    const bool blended = (colour >> 24) != 0;
+    if (blended) BlendOver(0, colour);  // makes the tables current
+    if (checked && blended) {
+        PlotDirect<true, true>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+    } else if (checked) {
+        PlotDirect<true, false>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+    } else if (blended) {
+        PlotDirect<false, true>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+    } else {
+        PlotDirect<false, false>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
     }
 }
 
