@@ -61,7 +61,9 @@ TErrorForm::TErrorForm(QWidget* parent)
     connect(&Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
-void TErrorForm::Button1Click() { done(QDialog::Accepted); }
+void TErrorForm::Button1Click() {
+    done(QDialog::Accepted);
+}
 
 void TErrorForm::keyPressEvent(QKeyEvent* event) {
     // The button is the cancel button too: Esc presses it.

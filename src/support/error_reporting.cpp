@@ -49,7 +49,9 @@ ErrorReporting::ErrorReporting(ErrorWindow* window) : window_(window), errorStac
     errorStack_.Init(ErrorStackCapacity, ErrorRecordSize);
 }
 
-ErrorReporting::~ErrorReporting() { errorStack_.Done(); }
+ErrorReporting::~ErrorReporting() {
+    errorStack_.Done();
+}
 
 std::string ErrorReporting::ReadMessage(int index) const {
     return ReadMessageRecord(MessageFileName, MessageRecordSize, index);

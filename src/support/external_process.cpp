@@ -64,7 +64,9 @@ std::string FloatToTrimmedStr(long double x) {
 ExternalProcess::ExternalProcess(ErrorReporting& errors, ProgramWaiter* waiter)
     : errors_(errors), waiter_(waiter) {}
 
-ExternalProcess::~ExternalProcess() { CollectEnded(); }
+ExternalProcess::~ExternalProcess() {
+    CollectEnded();
+}
 
 void ExternalProcess::RunProgram(std::string_view commandLine) {
     // The command line lives in a buffer of its length + 1 bytes while the call runs.
@@ -84,8 +86,8 @@ void ExternalProcess::RunProgram(std::string_view commandLine) {
             running_.push_back(processId);
         }
     } else {
-        errors_.PushError(CutShortString(errors_.ReadMessage(ExecuteFailedMessage) +
-                                         " - execute " + line + " " + FloatToTrimmedStr(err)));
+        errors_.PushError(CutShortString(errors_.ReadMessage(ExecuteFailedMessage) + " - execute " +
+                                         line + " " + FloatToTrimmedStr(err)));
     }
     errors_.AllocatedBytes -= bufferBytes;
 }

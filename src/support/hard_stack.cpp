@@ -25,7 +25,9 @@ void StackClass::Done() {
     slotBytes_ = 0;
 }
 
-HardStack::~HardStack() { Done(); }
+HardStack::~HardStack() {
+    Done();
+}
 
 void HardStack::Init(std::int32_t capacity, std::int32_t recordSize) {
     Clear();

@@ -29,7 +29,6 @@ ShortStringRecord ToShortStringRecord(std::string_view text) {
 
 std::string FromShortStringRecord(std::span<const std::byte> record) {
     if (record.empty()) return {};
-    const std::size_t length =
-        std::min(static_cast<std::size_t>(record[0]), record.size() - 1);
+    const std::size_t length = std::min(static_cast<std::size_t>(record[0]), record.size() - 1);
     return std::string(reinterpret_cast<const char*>(record.data() + 1), length);
 }

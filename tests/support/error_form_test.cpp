@@ -6,6 +6,8 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 
+#include "support/support_library.h"
+
 namespace {
 
 class ErrorFormTest : public testing::Test {
@@ -91,6 +93,20 @@ TEST_F(ErrorFormTest, FillMemoReplacesEarlierLines) {
     stack.Clear();
     FillMemoFromStack(stack, memo);
     EXPECT_EQ(memo.toPlainText(), "");
+}
+
+TEST(SupportLibraryTest, FailedStartIsShownInTheErrorWindow) {
+    ScriptedModalRunner runner;
+    SupportLibrary support(runner);
+    support.Launcher.RunProgram("no-such-browser http://host/orvel.htm");
+    ASSERT_TRUE(support.Errors.HasErrors());
+    support.Errors.ShowErrors();
+    ASSERT_EQ(runner.Shown.size(), 1u);
+    EXPECT_EQ(runner.Shown[0].Text("Memo1"),
+              "error reading message file \"\" - index 41 err 2"
+              " - execute no-such-browser http://host/orvel.htm 2");
+    EXPECT_EQ(runner.Shown[0].Text("Label2"), "m:256");
+    EXPECT_FALSE(support.Errors.HasErrors());
 }
 
 }  // namespace

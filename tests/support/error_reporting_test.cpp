@@ -75,11 +75,8 @@ TEST_F(MessageFileTest, ReadFailuresBecomeTheErrorText) {
         int index;
         int err;
     };
-    for (const Case& test : std::vector<Case>{{missing, 5, 2},
-                                              {file, 3, 100},
-                                              {file, 9, 100},
-                                              {file, -1, 22},
-                                              {directory, 1, 21}}) {
+    for (const Case& test : std::vector<Case>{
+             {missing, 5, 2}, {file, 3, 100}, {file, 9, 100}, {file, -1, 22}, {directory, 1, 21}}) {
         EXPECT_EQ(ReadMessageRecord(test.fileName, 50, test.index),
                   "error reading message file \"" + test.fileName + "\" - index " +
                       std::to_string(test.index) + " err " + std::to_string(test.err));

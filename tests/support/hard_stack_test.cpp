@@ -140,8 +140,8 @@ TEST_F(HardStackTest, StackWithoutRoomRefusesEveryPush) {
         const char* name;
         int capacity;  // < 0: never initialised
     };
-    for (const Case& test : {Case{"capacity 0", 0}, Case{"capacity -3", -3},
-                             Case{"not initialised", -100}}) {
+    for (const Case& test :
+         {Case{"capacity 0", 0}, Case{"capacity -3", -3}, Case{"not initialised", -100}}) {
         SCOPED_TRACE(test.name);
         errors.ResetErrors();
         HardStack tight(errors);

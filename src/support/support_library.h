@@ -1,0 +1,30 @@
+// The support library's program-wide state in one object: error reporting with
+// its window, and the process launcher that waits with the event loop running.
+// The program owns one; its modal windows go through the given runner.
+#pragma once
+
+#include "support/error_form.h"
+#include "support/error_reporting.h"
+#include "support/event_loop_waiter.h"
+#include "support/external_process.h"
+#include "support/modal_runner.h"
+
+class SupportLibrary {
+public:
+    explicit SupportLibrary(ModalRunner& runner)
+        : errorWindow_(Errors, runner), Launcher(Errors, &waiter_) {
+        Errors.SetErrorWindow(&errorWindow_);
+    }
+    SupportLibrary(const SupportLibrary&) = delete;
+    SupportLibrary& operator=(const SupportLibrary&) = delete;
+
+    // Declared in construction order: the window and the launcher use Errors.
+    ErrorReporting Errors;
+
+private:
+    ErrorFormWindow errorWindow_;
+    EventLoopProgramWaiter waiter_;
+
+public:
+    ExternalProcess Launcher;
+};
