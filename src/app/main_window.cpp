@@ -52,6 +52,7 @@ TForm1::~TForm1() {
     form.Timer1.ViewUpdate = nullptr;
     form.StyleChanged = nullptr;
     form.PaintBox1.Surface = nullptr;
+    form.PaintBox1.Canvas = nullptr;
     qApp->removeEventFilter(this);
 }
 
@@ -106,6 +107,7 @@ void TForm1::BuildWidgets() {
         popupMenu_->popup(paintBox_->mapToGlobal(at));
     });
     form.PaintBox1.Surface = paintBox_;
+    form.PaintBox1.Canvas = paintBox_;
 
     BindScrollBar(form.ScrollBar1);
     BindTimer(form.Timer1);

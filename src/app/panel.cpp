@@ -95,14 +95,15 @@ void UpdateControlPanel(Program& program) {
 
 void FormResize(Program& program) {
     FormControls& form = program.Form;
-    program.Drawing.ClipRect.SetFromRect(0, 0, form.PaintBox1.ClientWidth, form.PaintBox1.ClientHeight);
+    SetFromRect(TRect{0, 0, form.PaintBox1.ClientWidth, form.PaintBox1.ClientHeight}, program.Drawing.ClipRect);
     program.Drawing.ScratchRect.Assign(program.Drawing.ClipRect);
     program.Drawing.DoneDrawing();
     program.Drawing.InitDrawing();
     program.GridBitmap.Release();
-    program.GridBitmap.AssignFrom(program.Drawing.DrawBitmap);
-    program.TraceWidth = static_cast<std::int32_t>(std::lrint(0.9 * program.Drawing.DrawBitmap.Width));
-    program.TraceHeight = static_cast<std::int32_t>(std::lrint(0.9 * program.Drawing.DrawBitmap.Height));
+    const BMFast& drawBitmap = *program.Drawing.DrawBitmap;
+    program.GridBitmap.AssignFrom(drawBitmap);
+    program.TraceWidth = static_cast<std::int32_t>(std::lrint(0.9 * drawBitmap.Width));
+    program.TraceHeight = static_cast<std::int32_t>(std::lrint(0.9 * drawBitmap.Height));
     ApplyTimeBase(program);
     UpdateLabels(program);
     if (program.AutoStart) form.StartOscBtn.Click();

@@ -24,7 +24,7 @@ void FormCreate(Program& program) {
     program.Drawing.ClipRect.Init(0, 0, 0, 0);
     program.Drawing.ScratchRect.Init(0, 0, 0, 0);
     program.Drawing.InitDrawing();
-    program.GridBitmap.AssignFrom(program.Drawing.DrawBitmap);
+    program.GridBitmap.AssignFrom(*program.Drawing.DrawBitmap);
     program.RecordBufferBytes = static_cast<std::int32_t>(std::lrint(program.MaxRecordSeconds * 100000));
     program.ScopeBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     program.WorkBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));

@@ -55,7 +55,7 @@ void ApplyTimeBase(Program& program) {
 
     if (program.Mode == 1) {
         HRESULT code = DS_OK;
-        OpenCaptureBuffer(audio, code, seconds, program.SampleRate);
+        OpenCaptureBuffer(audio, program.SampleRate, code, seconds);
         if (audio.CaptureBuffer) code = audio.CaptureBuffer->Start(DSCBSTART_LOOPING);
         if (code != DS_OK) return;
     }

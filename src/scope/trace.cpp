@@ -34,7 +34,7 @@ Geometry FrameGeometry(const Program& program) {
     const DrawingState& drawing = program.Drawing;
     return {(drawing.ClipRect.Width - program.TraceWidth) / 2, drawing.ClipRect.Height / 2,
             1.0 / program.SamplesPerPixel, program.TraceHeight / 65536.0,
-            drawing.DrawBitmap.Width, drawing.DrawBitmap.Height};
+            drawing.DrawBitmap->Width, drawing.DrawBitmap->Height};
 }
 
 std::int32_t RoundToInt(double value) { return static_cast<std::int32_t>(std::lrint(value)); }
@@ -84,7 +84,7 @@ double ComputeScreenTiming(Program& program) {
 void DrawVoltAxis(Program& program) {
     const Geometry g = FrameGeometry(program);
     DrawingState& drawing = program.Drawing;
-    BitmapCanvas* canvas = drawing.DrawBitmap.Canvas.get();
+    BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
     const std::int32_t step = program.TraceHeight / 20;
     const double labelUnit = 0.005 * YFactor(program);
     if (canvas) {
@@ -117,7 +117,7 @@ void DrawVoltAxis(Program& program) {
 void DrawTimeAxis(Program& program) {
     const Geometry g = FrameGeometry(program);
     DrawingState& drawing = program.Drawing;
-    BitmapCanvas* canvas = drawing.DrawBitmap.Canvas.get();
+    BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
     drawing.SetDrawColor(TickColor);
     drawing.SetPenWidth(1, 1.0);
     if (canvas) {
@@ -168,7 +168,8 @@ void DrawTimeAxis(Program& program) {
 
 void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
     DrawingState& drawing = program.Drawing;
-    BMFast& bitmap = drawing.DrawBitmap;
+    if (!drawing.DrawBitmap) return;
+    BMFast& bitmap = *drawing.DrawBitmap;
     const Geometry g = FrameGeometry(program);
     drawing.SetPlotTarget(1);
 

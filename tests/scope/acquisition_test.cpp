@@ -1,0 +1,221 @@
+#include <numeric>
+
+#include "app/program_fixture.h"
+#include "audio/virtual_sound.h"
+#include "drawing/memory_surface.h"
+#include "scope/acquisition.h"
+
+namespace {
+
+// A capture signal whose sample k (counted from the ring's Start) is k mod 30000,
+// so the order and continuity of what the scope read can be checked exactly.
+VirtualSignal Ramp() {
+    VirtualSignal signal;
+    signal.kind = VirtualSignal::Kind::WavFile;
+    signal.wavSamples.resize(30000);
+    std::iota(signal.wavSamples.begin(), signal.wavSamples.end(), std::int16_t{0});
+    return signal;
+}
+
+class AcquisitionTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        sound.SetSignal(Ramp());
+        Start();
+        program.Form.PaintBox1.Surface = &surface;
+    }
+
+    std::vector<std::int16_t> Shown() const {
+        const std::int16_t* s = program.ScopeBuffer.Samples();
+        return {s, s + program.SampleCount};
+    }
+
+    // True when the first `count` samples held (all when -1) go up by one from `first`.
+    bool Consecutive(std::int16_t first, int count = -1) const {
+        const std::vector<std::int16_t> shown = Shown();
+        const std::size_t n = count < 0 ? shown.size() : static_cast<std::size_t>(count);
+        if (n > shown.size()) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (shown[i] != static_cast<std::int16_t>(first + static_cast<int>(i))) return false;
+        }
+        return true;
+    }
+
+    MemorySurface surface{626, 396};
+};
+
+TEST_F(AcquisitionTest, FirstTickOnlyTakesTheTimeSecondDraws) {
+    Tick(20);
+    EXPECT_EQ(surface.ShowCount(), 0);
+    EXPECT_EQ(program.SampleCount, 0);
+    EXPECT_NE(program.LastTick, 0u);
+    Tick(20);
+    EXPECT_EQ(surface.ShowCount(), 1);
+    // The ring started at the first resize: 40 ms of sound at 22050 Hz.
+    EXPECT_EQ(program.SampleCount, 882);
+    EXPECT_TRUE(Consecutive(0));
+}
+
+TEST_F(AcquisitionTest, WrappedCursorAppendsTheEndOfTheRingThenItsStart) {
+    Tick(20);
+    // The ring holds 2867 samples; after 120 ms (2646 samples) the cursor is near its end.
+    Tick(100);
+    ASSERT_EQ(program.CaptureReadPos, 2646 * 2);
+    Tick(20);  // 441 more: 221 to the end of the ring, then 220 from its start
+    EXPECT_EQ(program.CaptureReadPos, 220 * 2);
+    // 3087 samples read in order; the newest screenful (2815) stays.
+    EXPECT_EQ(program.SampleCount, 2815);
+    EXPECT_TRUE(Consecutive(3087 - 2815));
+}
+
+TEST_F(AcquisitionTest, KeepsOnlyTheNewestScreenful) {
+    Tick(20);
+    for (int i = 0; i < 10; ++i) Tick(20);  // 220 ms since the start = 4851 samples
+    EXPECT_EQ(program.ScreenSamples, 2815);
+    EXPECT_EQ(program.SampleCount, 2815);
+    EXPECT_TRUE(Consecutive(4851 - 2815));
+}
+
+TEST_F(AcquisitionTest, ReadPositionBeyondANewShorterRingReadsNothingOnceThenResumes) {
+    Tick(20);
+    Tick(100);
+    ASSERT_EQ(program.CaptureReadPos, 2646 * 2);
+    program.Form.TrackBar2.SetPosition(1);  // a ring of Round(22050 x 0.026) = 573 samples
+    ASSERT_EQ(program.Audio.CaptureBufferDesc.dwBufferBytes, 573u * 2);
+    Tick(10);  // 220 samples into the new ring, but the read position lies beyond its end
+    // Nothing new was read; the old samples are cut to the new, narrower screenful.
+    EXPECT_EQ(program.SampleCount, 563);
+    EXPECT_TRUE(Consecutive(2646 - 563));
+    EXPECT_EQ(program.CaptureReadPos, 220 * 2);
+    Tick(10);
+    EXPECT_EQ(program.SampleCount, program.ScreenSamples);  // 563 at one sample per pixel
+    const std::int16_t* s = program.ScopeBuffer.Samples();
+    EXPECT_EQ(s[program.SampleCount - 1], 440);  // the new ring's samples 220..440 came last
+    EXPECT_EQ(s[program.SampleCount - 221], 220);
+}
+
+TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
+    Tick(20);
+    Tick(20);
+    const std::vector<std::int16_t> before = Shown();
+    program.Form.StartOscBtn.Click();
+    EXPECT_EQ(program.Mode, 8);
+    Tick(20);  // a stopped scope redraws its frozen samples
+    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(surface.ShowCount(), 2);
+    program.RecordedBytes = 1000;
+    program.RecordedSeconds = 1.0;
+    program.Form.StartOscBtn.Click();
+    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.RecordedBytes, 0u);
+    EXPECT_EQ(program.RecordedSeconds, 0.0);
+    EXPECT_EQ(program.RecordedData, nullptr);
+    EXPECT_EQ(Shown(), before);  // not cleared
+    Tick(20);
+    // The new ring restarted the signal; its first 441 samples came last.
+    const std::vector<std::int16_t> after = Shown();
+    ASSERT_GE(after.size(), 441u);
+    for (int i = 0; i < 441; ++i) EXPECT_EQ(after[after.size() - 441 + static_cast<std::size_t>(i)], i);
+}
+
+TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
+    int stops = 0;
+    program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
+    Tick(20);
+    program.Mode = 2;
+    program.RecordStartTick = clock.GetTickCount();
+    program.Form.ShowBtn.SetEnabled(true);
+    Tick(588'000);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(program.Form.ProgressBar1.Max(), static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
+    EXPECT_FALSE(program.Form.ShowBtn.Enabled());
+    Tick(1);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(AcquisitionTest, RecordingTickSurvivesTheTickCountWrapping) {
+    int stops = 0;
+    program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
+    clock.Set(0xFFFFFF00u);
+    Tick(20);
+    program.Mode = 2;
+    program.RecordStartTick = clock.GetTickCount();
+    Tick(1000);  // the tick count passed 2^32 meanwhile
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferPlays) {
+    Tick(20);
+    // A 1-second buffer of which only the first half is the recording.
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    program.Audio.PlaybackFormat = format;
+    DSBUFFERDESC desc{DSBufferDescSize, DSBCAPS_STATIC, 44100, 0, &format, {}};
+    ASSERT_EQ(program.Audio.SoundDevice->CreateSoundBuffer(&desc, program.Audio.PlayBuffer, nullptr), DS_OK);
+    program.Audio.PlaybackBufferDesc = desc;
+    ASSERT_EQ(program.Audio.PlayBuffer->Play(0, 0, 0), DS_OK);
+    program.RecordedSeconds = 0.5;
+    program.RecordedBytes = 22050;
+    program.Mode = 3;
+    Tick(400);
+    EXPECT_EQ(program.Mode, 3);
+    EXPECT_EQ(program.Form.ProgressBar1.Max(), 44100);
+    EXPECT_EQ(program.Form.ProgressBar1.Position(), 8820 * 2);
+    Tick(100);
+    EXPECT_EQ(program.Mode, 7);
+    EXPECT_EQ(program.Form.PlaySoundBtn.Caption(), "Stop");  // the buffer itself still plays
+}
+
+TEST_F(AcquisitionTest, PlayingTickWithoutABufferEndsAtOnce) {
+    Tick(20);
+    program.Mode = 3;
+    Tick(20);
+    EXPECT_EQ(program.Mode, 7);
+}
+
+class ShownPageTest : public AcquisitionTest {
+protected:
+    // A recording of `samples` samples (value = index) held in memory.
+    void LoadIntoMemory(int samples) {
+        memory.resize(static_cast<std::size_t>(samples));
+        std::iota(memory.begin(), memory.end(), std::int16_t{0});
+        program.ShowData = reinterpret_cast<std::uint8_t*>(memory.data());
+        program.RecordingCopyBytes = samples * 2;
+        program.ShowFromMemory = true;
+        program.Form.ScrollBar1.SetRange(0, samples * 2);
+    }
+    std::vector<std::int16_t> memory;
+};
+
+TEST_F(ShownPageTest, PagesFromMemoryNearAndPastTheEnd) {
+    LoadIntoMemory(10000);
+    HRESULT result = DS_OK;
+    program.Form.ScrollBar1.SetPosition(1001);  // odd: rounded down to a whole sample
+    ReadShownPage(program, result);
+    EXPECT_EQ(program.ShowOffset, 1000);
+    EXPECT_EQ(program.SampleCount, 2815 - 1);  // one byte short of the page
+    EXPECT_TRUE(Consecutive(500));
+
+    program.Form.ScrollBar1.SetPosition((10000 - 100) * 2);  // 100 samples before the end
+    ReadShownPage(program, result);
+    EXPECT_EQ(program.SampleCount, 100);
+    EXPECT_TRUE(Consecutive(9900));
+    EXPECT_EQ(program.ScopeBuffer.Samples()[100], 0);  // the rest of the page is cleared
+
+    program.Form.ScrollBar1.SetPosition(20000);
+    ReadShownPage(program, result);
+    EXPECT_EQ(program.SampleCount, 0);
+}
+
+TEST_F(ShownPageTest, PagesFromTheCaptureBufferShowOnlyTheFirstRegion) {
+    Tick(20);
+    Tick(100);  // 2646 samples in the 2867-sample ring
+    program.Form.ScrollBar1.SetRange(0, 2867 * 2);
+    program.Form.ScrollBar1.SetPosition(1000 * 2);
+    HRESULT result = DS_OK;
+    ReadShownPage(program, result);
+    EXPECT_EQ(result, DS_OK);
+    EXPECT_EQ(program.SampleCount, 2867 - 1000);  // the page runs past the ring's end
+    EXPECT_TRUE(Consecutive(1000, 2646 - 1000));
+}
+
+}  // namespace
