@@ -20,7 +20,10 @@ CscEngine::CscEngine()
     if (!table_) {
         throw std::bad_alloc();
     }
+    scratch_.resize(static_cast<std::size_t>(CscMaxParts()));
 }
+
+CscEngine::~CscEngine() = default;
 
 bool CscEngine::BuildSinCosTable(int n) {
     if (n <= 0) {
@@ -31,13 +34,14 @@ bool CscEngine::BuildSinCosTable(int n) {
     if (n == builtLength_) {
         return true;  // the same entries again
     }
-    const std::vector<double> angles = CscAngles(n);
+    CscAngles(n, angles_);
     SinCosEntry* table = table_.get();
     const int harmonics = harmonicCount_;
-    // Columns are independent; split them in multiples of four.
-    const int groups = (n + 3) / 4;
-    CscRunOnCores(groups, MinColumnsPerThread / 4, [&](int first, int last) {
-        CscBuildColumns(table, harmonics, angles.data(), 4 * first, std::min(4 * last, n));
+    const double* angles = angles_.data();
+    // Columns are independent; split them in multiples of eight.
+    const int groups = (n + 7) / 8;
+    CscRunOnCores(groups, MinColumnsPerThread / 8, [&](int, int first, int last) {
+        CscBuildColumns(table, harmonics, angles, 8 * first, std::min(8 * last, n));
     });
     builtLength_ = n;
     return true;
@@ -53,18 +57,17 @@ bool CscEngine::AnalyseBlock(const std::int16_t* samples, int n) {
     const SinCosEntry* table = table_.get();
     CoefficientPair* coefficients = coefficients_.data();
     const int minRows = std::max(1, MinRowWorkPerThread / n);
-    CscRunOnCores(harmonics, minRows, [&](int first, int last) {
-        CscScratch scratch;
-        CscAnalyseRows(table, samples, n, first + 1, last + 1, coefficients, scratch);
+    CscRunOnCores(harmonics, minRows, [&](int part, int first, int last) {
+        CscAnalyseRows(table, &samples, 1, n, first + 1, last + 1, &coefficients, scratch_[static_cast<std::size_t>(part)]);
     });
     blockLength_ = n;
     return true;
 }
 
 void CscEngine::SynthesiseBlock() {
-    CscScratch scratch;
-    CscSynthesise(table_.get(), harmonicCount_, coefficients_.data(), meanTerm_, blockLength_,
-                  synthBuffer_.data(), scratch);
+    const CoefficientPair* coefficients = coefficients_.data();
+    std::int16_t* out = synthBuffer_.data();
+    CscSynthesise(table_.get(), harmonicCount_, &coefficients, &meanTerm_, 1, blockLength_, &out, scratch_[0]);
 }
 
 bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int count) {
@@ -76,18 +79,28 @@ bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int co
     const int lastStart = (blocks - 1) * SmoothBlockLength;
     const int lastLength = count - lastStart;
 
-    // Every block but the last, spread over the cores; each uses its own scratch.
+    // Every block but the last, spread over the cores in batches that share each pass
+    // over the table; each core uses its own scratch.
     const SinCosEntry* table = table_.get();
     const int harmonics = harmonicCount_;
-    CscRunOnCores(blocks - 1, MinBlocksPerThread, [&](int first, int last) {
-        CscScratch scratch;
-        std::array<CoefficientPair, MaxHarmonics + 1> coefficients{};
-        for (int b = first; b < last; ++b) {
-            const std::int16_t* in = src + static_cast<std::ptrdiff_t>(b) * SmoothBlockLength;
-            std::int16_t* out = dst + static_cast<std::ptrdiff_t>(b) * SmoothBlockLength;
-            const long double meanTerm = CscMeanTerm(in, SmoothBlockLength);
-            CscAnalyseRows(table, in, SmoothBlockLength, 1, harmonics + 1, coefficients.data(), scratch);
-            CscSynthesise(table, harmonics, coefficients.data(), meanTerm, SmoothBlockLength, out, scratch);
+    CscRunOnCores(blocks - 1, MinBlocksPerThread, [&](int part, int first, int last) {
+        CscScratch& scratch = scratch_[static_cast<std::size_t>(part)];
+        std::array<std::array<CoefficientPair, MaxHarmonics + 1>, CscMaxBatch> coefficients{};
+        for (int b = first; b < last; b += CscMaxBatch) {
+            const int batch = std::min(CscMaxBatch, last - b);
+            const std::int16_t* in[CscMaxBatch];
+            std::int16_t* out[CscMaxBatch];
+            CoefficientPair* coefs[CscMaxBatch];
+            long double meanTerms[CscMaxBatch];
+            for (int j = 0; j < batch; ++j) {
+                in[j] = src + static_cast<std::ptrdiff_t>(b + j) * SmoothBlockLength;
+                out[j] = dst + static_cast<std::ptrdiff_t>(b + j) * SmoothBlockLength;
+                coefs[j] = coefficients[static_cast<std::size_t>(j)].data();
+                meanTerms[j] = CscMeanTerm(in[j], SmoothBlockLength);
+            }
+            CscAnalyseRows(table, in, batch, SmoothBlockLength, 1, harmonics + 1, coefs, scratch);
+            const CoefficientPair* const* readCoefs = coefs;
+            CscSynthesise(table, harmonics, readCoefs, meanTerms, batch, SmoothBlockLength, out, scratch);
         }
     });
 

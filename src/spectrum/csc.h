@@ -31,6 +31,9 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <vector>
+
+struct CscScratch;
 
 struct SinCosEntry {
     float Sin;
@@ -50,6 +53,7 @@ public:
     static constexpr int SynthBufferLength = TableRowLength + 2;
 
     CscEngine();
+    ~CscEngine();
     CscEngine(const CscEngine&) = delete;
     CscEngine& operator=(const CscEngine&) = delete;
 
@@ -100,6 +104,9 @@ private:
     // build writes to it.
     std::unique_ptr<SinCosEntry[], FreeDeleter> table_;
     int builtLength_ = 0;
+    std::vector<double> angles_;
+    // Working memory of each thread, kept between calls.
+    std::vector<CscScratch> scratch_;
     int harmonicCount_ = 0;
     std::array<CoefficientPair, MaxHarmonics + 1> coefficients_{};
     long double meanTerm_ = 0;

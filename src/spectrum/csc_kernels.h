@@ -10,15 +10,18 @@
 #include <functional>
 #include <vector>
 
+// The most blocks analysed or synthesised together, sharing each pass over the table.
+constexpr int CscMaxBatch = 4;
+
 // Scratch memory of one thread's analysis and synthesis.
 struct CscScratch {
-    std::vector<double> pairedSamples;  // every sample twice, as doubles
-    std::vector<double> pairedSums;     // per column: sine part, cosine part
+    std::vector<double> pairedSamples;  // per block: every sample twice, as doubles
+    std::vector<double> pairedSums;     // per block and column: sine part, cosine part
 };
 
 // The angles t_0..t_{n-1} of a table for block length n: a running sum in double,
 // starting at the double nearest to -pi, each addition done in extended precision.
-std::vector<double> CscAngles(int n);
+void CscAngles(int n, std::vector<double>& angles);
 
 // Round(n / pi) in extended precision, at most MaxHarmonics.
 int CscHarmonicCount(int n);
@@ -26,17 +29,23 @@ int CscHarmonicCount(int n);
 // Fills rows 1..harmonics, columns first..last-1 of the table from the angles.
 void CscBuildColumns(SinCosEntry* table, int harmonics, const double* angles, int first, int last);
 
-// Coefficients[first..last-1] of the samples x[0..n-1] against rows first..last-1.
-void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* x, int n, int first, int last,
-                    CoefficientPair* coefficients, CscScratch& scratch);
+// For each of `count` (1..CscMaxBatch) blocks x[b][0..n-1]: coefficients[b][first..last-1]
+// against rows first..last-1.
+void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n, int first, int last,
+                    CoefficientPair* const* coefficients, CscScratch& scratch);
 
 // The sum of x[0..n-1] divided by n/2, in extended precision.
 long double CscMeanTerm(const std::int16_t* x, int n);
 
-// out[0..n-1] from the mean term and coefficients 1..harmonics.
-void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPair* coefficients,
-                   long double meanTerm, int n, std::int16_t* out, CscScratch& scratch);
+// For each of `count` (1..CscMaxBatch) blocks: out[b][0..n-1] from meanTerms[b] and
+// coefficients[b][1..harmonics].
+void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients,
+                   const long double* meanTerms, int count, int n, std::int16_t* const* out, CscScratch& scratch);
 
-// Runs work(first, last) over 0..count-1 split into contiguous parts, one per core, when
-// count is at least minPerThread per extra core; otherwise runs it once on this thread.
-void CscRunOnCores(int count, int minPerThread, const std::function<void(int, int)>& work);
+// The most threads CscRunOnCores uses.
+int CscMaxParts();
+
+// Runs work(part, first, last) over 0..count-1 split into contiguous parts, one per core
+// (part 0 on this thread), when each part gets at least minPerThread; otherwise runs
+// work(0, 0, count) on this thread.
+void CscRunOnCores(int count, int minPerThread, const std::function<void(int, int, int)>& work);

@@ -1,0 +1,248 @@
+// Analysis and synthesis sums of the DFT engine.
+//
+// The fast sums run in double, in whatever order suits the vector registers, and carry
+// an error bound against the straightforward sums (one extended-precision addition per
+// term, in ascending order, each stored back to double). A coefficient or sample whose
+// rounding to an integer the bound settles is taken from the fast sum; any other is
+// summed again the straightforward way. Either way the stored 16-bit value is exactly
+// that of the straightforward computation.
+
+#include "spectrum/csc_kernels.h"
+#include "spectrum/csc_vector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using V8d = CscV8d;
+using V8f = CscV8f;
+
+constexpr int RowLength = CscEngine::TableRowLength;
+
+// Columns synthesised per pass down the rows, so that the sums of a batch stay in the
+// first-level cache.
+constexpr int ChunkColumns = 256;
+
+std::int16_t LowBits(long long value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
+
+const SinCosEntry* RowOf(const SinCosEntry* table, int i) {
+    return table + static_cast<std::size_t>(i - 1) * RowLength;
+}
+
+[[gnu::always_inline]] inline V8d LoadDoubles(const double* p) {
+    V8d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Four table entries as {Sin, Cos, Sin, Cos, ...} in double.
+[[gnu::always_inline]] inline V8d LoadEntryQuad(const SinCosEntry* p) {
+    V8f v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, V8d);
+}
+
+// True when every value within bound of value rounds to the same integer (half to even),
+// so that value settles the rounding of a result known only to within bound.
+bool RoundingSettled(double value, double bound) { return std::fabs(value - std::floor(value) - 0.5) > bound; }
+
+void LiteralRowSums(const SinCosEntry* row, const std::int16_t* x, int n, double& s, double& c) {
+    double sinSum = 0;
+    double cosSum = 0;
+    for (int k = 0; k < n; ++k) {
+        const long double sample = x[k];
+        sinSum = static_cast<double>(static_cast<long double>(sinSum) + sample * row[k].Sin);
+        cosSum = static_cast<double>(static_cast<long double>(cosSum) + sample * row[k].Cos);
+    }
+    s = sinSum;
+    c = cosSum;
+}
+
+double LiteralColumn(const SinCosEntry* table, int harmonics, const CoefficientPair* coefficients,
+                     long double meanTerm, int k) {
+    double y = static_cast<double>(meanTerm / 2);
+    for (int i = 1; i <= harmonics; ++i) {
+        const SinCosEntry& e = RowOf(table, i)[k];
+        const double p = static_cast<double>(static_cast<long double>(coefficients[i].SinCoef) * e.Sin);
+        const double q = static_cast<double>(static_cast<long double>(coefficients[i].CosCoef) * e.Cos);
+        y = static_cast<double>((static_cast<long double>(y) + p) + q);
+    }
+    return y;
+}
+
+// Sums of one row against B blocks, their paired samples `stride` doubles apart. Acc
+// independent accumulators per block keep the adder busy.
+template <int B, int Acc>
+[[gnu::always_inline]] inline void RowSumsBody(const SinCosEntry* row, const double* paired, std::size_t stride,
+                                               int n, double* s, double* c) {
+    V8d acc[B][Acc] = {};
+    int k = 0;
+    for (; k + 4 * Acc <= n; k += 4 * Acc) {
+#pragma GCC unroll 4
+        for (int a = 0; a < Acc; ++a) {
+            const V8d entries = LoadEntryQuad(row + k + 4 * a);
+#pragma GCC unroll 4
+            for (int b = 0; b < B; ++b) {
+                acc[b][a] += entries * LoadDoubles(paired + b * stride + 2 * static_cast<std::size_t>(k + 4 * a));
+            }
+        }
+    }
+    for (int b = 0; b < B; ++b) {
+        V8d total = acc[b][0];
+        for (int a = 1; a < Acc; ++a) {
+            total += acc[b][a];
+        }
+        double sinSum = (total[0] + total[2]) + (total[4] + total[6]);
+        double cosSum = (total[1] + total[3]) + (total[5] + total[7]);
+        for (int j = k; j < n; ++j) {
+            const double sample = paired[b * stride + 2 * static_cast<std::size_t>(j)];
+            sinSum += sample * row[j].Sin;
+            cosSum += sample * row[j].Cos;
+        }
+        s[b] = sinSum;
+        c[b] = cosSum;
+    }
+}
+
+CSC_VECTOR_CLONES
+void FastRowSums1(const SinCosEntry* row, const double* paired, std::size_t stride, int n, double* s, double* c) {
+    RowSumsBody<1, 2>(row, paired, stride, n, s, c);
+}
+
+CSC_VECTOR_CLONES
+void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stride, int n, double* s, double* c) {
+    RowSumsBody<CscMaxBatch, 1>(row, paired, stride, n, s, c);
+}
+
+// Per block and column, the sine part and the cosine part of the sum over all rows.
+template <int B>
+[[gnu::always_inline]] inline void ColumnSumsBody(const SinCosEntry* table, int harmonics,
+                                                  const CoefficientPair* const* coefficients, int n,
+                                                  double* paired, std::size_t stride) {
+    for (int b = 0; b < B; ++b) {
+        std::fill_n(paired + b * stride, 2 * static_cast<std::size_t>(n), 0.0);
+    }
+    for (int first = 0; first < n; first += ChunkColumns) {
+        const int last = std::min(n, first + ChunkColumns);
+        for (int i = 1; i <= harmonics; ++i) {
+            const SinCosEntry* row = RowOf(table, i);
+            V8d coef[B];
+#pragma GCC unroll 4
+            for (int b = 0; b < B; ++b) {
+                const double sc = coefficients[b][i].SinCoef;
+                const double cc = coefficients[b][i].CosCoef;
+                coef[b] = V8d{sc, cc, sc, cc, sc, cc, sc, cc};
+            }
+            int k = first;
+            for (; k + 4 <= last; k += 4) {
+                const V8d entries = LoadEntryQuad(row + k);
+#pragma GCC unroll 4
+                for (int b = 0; b < B; ++b) {
+                    double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
+                    const V8d updated = LoadDoubles(sums) + entries * coef[b];
+                    std::memcpy(sums, &updated, sizeof updated);
+                }
+            }
+            for (; k < last; ++k) {
+                for (int b = 0; b < B; ++b) {
+                    double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
+                    sums[0] += coef[b][0] * row[k].Sin;
+                    sums[1] += coef[b][1] * row[k].Cos;
+                }
+            }
+        }
+    }
+}
+
+CSC_VECTOR_CLONES
+void FastColumnSums1(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients, int n,
+                     double* paired, std::size_t stride) {
+    ColumnSumsBody<1>(table, harmonics, coefficients, n, paired, stride);
+}
+
+CSC_VECTOR_CLONES
+void FastColumnSums4(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients, int n,
+                     double* paired, std::size_t stride) {
+    ColumnSumsBody<CscMaxBatch>(table, harmonics, coefficients, n, paired, stride);
+}
+
+}  // namespace
+
+// Every partial sum, of either order, stays within twice the sum of |x_k| (|entry| <= 1),
+// and each of the n additions errs by at most 2^-52 of that; the bound is twice the
+// difference two such sums can have.
+void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n, int first, int last,
+                    CoefficientPair* const* coefficients, CscScratch& scratch) {
+    const std::size_t stride = 2 * static_cast<std::size_t>(n);
+    scratch.pairedSamples.resize(stride * static_cast<std::size_t>(count));
+    double* paired = scratch.pairedSamples.data();
+    const double half = static_cast<double>(static_cast<long double>(n) / 2);
+    double sumBound[CscMaxBatch] = {};
+    for (int b = 0; b < count; ++b) {
+        long long absSum = 0;
+        for (int k = 0; k < n; ++k) {
+            paired[b * stride + 2 * static_cast<std::size_t>(k)] = x[b][k];
+            paired[b * stride + 2 * static_cast<std::size_t>(k) + 1] = x[b][k];
+            absSum += std::abs(static_cast<int>(x[b][k]));
+        }
+        sumBound[b] = (n + 8.0) * static_cast<double>(absSum) * 0x1p-49 / half;
+    }
+    for (int i = first; i < last; ++i) {
+        const SinCosEntry* row = RowOf(table, i);
+        double s[CscMaxBatch];
+        double c[CscMaxBatch];
+        if (count == CscMaxBatch) {
+            FastRowSums4(row, paired, stride, n, s, c);
+        } else {
+            for (int b = 0; b < count; ++b) {
+                FastRowSums1(row, paired + b * stride, stride, n, s + b, c + b);
+            }
+        }
+        for (int b = 0; b < count; ++b) {
+            const double qs = s[b] / half;
+            const double qc = c[b] / half;
+            const bool settled = RoundingSettled(qs, sumBound[b] + std::fabs(qs) * 0x1p-50 + 0x1p-40) &&
+                                 RoundingSettled(qc, sumBound[b] + std::fabs(qc) * 0x1p-50 + 0x1p-40);
+            if (!settled) {
+                LiteralRowSums(row, x[b], n, s[b], c[b]);
+            }
+            coefficients[b][i].SinCoef = LowBits(std::llrint(static_cast<long double>(s[b]) / half));
+            coefficients[b][i].CosCoef = LowBits(std::llrint(static_cast<long double>(c[b]) / half));
+        }
+    }
+}
+
+// Each sample's partial sums stay within twice the mean term's half plus the sum of all
+// |coefficients|; the straightforward sum rounds three times per harmonic, the fast one
+// twice, each by at most 2^-52 of that.
+void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients,
+                   const long double* meanTerms, int count, int n, std::int16_t* const* out, CscScratch& scratch) {
+    const std::size_t stride = 2 * static_cast<std::size_t>(n);
+    scratch.pairedSums.resize(stride * static_cast<std::size_t>(count));
+    double* paired = scratch.pairedSums.data();
+    if (count == CscMaxBatch) {
+        FastColumnSums4(table, harmonics, coefficients, n, paired, stride);
+    } else {
+        for (int b = 0; b < count; ++b) {
+            FastColumnSums1(table, harmonics, coefficients + b, n, paired + b * stride, stride);
+        }
+    }
+    for (int b = 0; b < count; ++b) {
+        const double start = static_cast<double>(meanTerms[b] / 2);
+        double magnitude = std::fabs(start);
+        for (int i = 1; i <= harmonics; ++i) {
+            magnitude += std::abs(static_cast<int>(coefficients[b][i].SinCoef)) +
+                         std::abs(static_cast<int>(coefficients[b][i].CosCoef));
+        }
+        const double bound = (5.0 * harmonics + 8) * magnitude * 0x1p-50 + 0x1p-40;
+        const double* sums = paired + b * stride;
+        for (int k = 0; k < n; ++k) {
+            const double y = start + (sums[2 * static_cast<std::size_t>(k)] + sums[2 * static_cast<std::size_t>(k) + 1]);
+            const double settled =
+                RoundingSettled(y, bound) ? y : LiteralColumn(table, harmonics, coefficients[b], meanTerms[b], k);
+            out[b][k] = LowBits(std::llrint(settled));
+        }
+    }
+}
