@@ -1,0 +1,294 @@
+// The Qt sound backend against a real audio server. Runs under
+// with_private_pulse.sh, which provides a null sink, a source described
+// "Oscilloscope Test Audio Input" that hears the sink, and (for the capture cases)
+// a 1000 Hz tone at half of full scale played into the sink.
+#include "audio/devices.h"
+#include "support/services.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int32_t Rate = 22050;
+
+struct Tone {
+    double frequency = 0;
+    double amplitude = 0;  // RMS x sqrt 2
+};
+
+// Frequency from the interpolated rising zero crossings and amplitude from the RMS.
+Tone Measure(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
+{
+    Tone tone;
+    std::optional<double> first;
+    double last = 0;
+    int crossings = 0;
+    double squares = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        squares += static_cast<double>(samples[i]) * samples[i];
+        if (i > from && samples[i - 1] < 0 && samples[i] >= 0) {
+            const double a = samples[i - 1];
+            const double b = samples[i];
+            const double at = static_cast<double>(i - 1) + (-a) / (b - a);
+            if (!first) {
+                first = at;
+            }
+            last = at;
+            ++crossings;
+        }
+    }
+    if (crossings > 1) {
+        tone.frequency = (crossings - 1) / ((last - *first) / Rate);
+    }
+    tone.amplitude = std::sqrt(squares / static_cast<double>(to - from)) * std::numbers::sqrt2;
+    return tone;
+}
+
+// Index of the first sample whose magnitude passes `level`.
+std::optional<std::size_t> SignalStart(const std::vector<std::int16_t>& samples, int level)
+{
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) > level) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// The smallest peak over consecutive 10 ms windows: low when data is missing.
+int SmallestWindowPeak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
+{
+    int smallest = 1 << 20;
+    const std::size_t window = Rate / 100;
+    for (std::size_t start = from; start + window <= to; start += window) {
+        int peak = 0;
+        for (std::size_t i = start; i < start + window; ++i) {
+            peak = std::max(peak, std::abs(int{samples[i]}));
+        }
+        smallest = std::min(smallest, peak);
+    }
+    return smallest;
+}
+
+class QtRealAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_STREQ(std::getenv("OSCILLOSCOPE_AUDIO"), "qt");
+        sound = CreateSoundSystem();
+        OpenOutputDevice(devices, *sound, nullptr, devices.LastResult);
+        ASSERT_EQ(devices.LastResult, DS_OK);
+        OpenCaptureDevice(devices, *sound, dialogs, startFailed, devices.LastResult);
+        ASSERT_TRUE(dialogs.Messages.empty());
+        ASSERT_FALSE(startFailed);
+        ASSERT_EQ(devices.CaptureDeviceName, "Oscilloscope Test Audio Input");
+        ASSERT_TRUE(devices.CaptureDevice);
+        ASSERT_EQ(devices.LastResult, DS_OK);
+    }
+    void TearDown() override
+    {
+        ReleaseSoundObjects(devices);
+        sound.reset();
+    }
+
+    // Reads what the looping ring captured since the last call, as the scope does.
+    void ReadNew(std::vector<std::int16_t>& into)
+    {
+        DWORD cursor = 0;
+        ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
+        const DWORD ring = devices.CaptureBufferDesc.dwBufferBytes;
+        const DWORD n = cursor >= readPos ? cursor - readPos : ring - readPos + cursor;
+        if (n > 0) {
+            void* audio1 = nullptr;
+            void* audio2 = nullptr;
+            DWORD bytes1 = 0;
+            DWORD bytes2 = 0;
+            ASSERT_EQ(devices.CaptureBuffer->Lock(readPos, n, &audio1, &bytes1, &audio2, &bytes2, 0), DS_OK);
+            for (auto [audio, bytes] : {std::pair{audio1, bytes1}, std::pair{audio2, bytes2}}) {
+                const std::size_t at = into.size();
+                into.resize(at + bytes / 2);
+                std::memcpy(into.data() + at, audio, bytes / 2 * 2);
+            }
+            ASSERT_EQ(devices.CaptureBuffer->Unlock(audio1, bytes1, audio2, bytes2), DS_OK);
+        }
+        readPos = cursor;
+    }
+    // Ticks every 20 ms for `seconds`, reading the ring.
+    void Scope(std::vector<std::int16_t>& into, double seconds)
+    {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+            ReadNew(into);
+        }
+    }
+
+    std::unique_ptr<SoundSystem> sound;
+    AudioDevices devices;
+    ScriptedDialogs dialogs;
+    bool startFailed = false;
+    DWORD readPos = 0;
+};
+
+constexpr double PlayedAmplitude = 0.5 * 32767;
+
+TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone)
+{
+    HRESULT result = 1;
+    OpenCaptureBuffer(devices, Rate, result, 0.5);
+    ASSERT_EQ(result, DS_OK);
+    ASSERT_EQ(devices.CaptureBuffer->Start(DSCBSTART_LOOPING), DS_OK);
+    std::vector<std::int16_t> samples;
+    // The null sink may take up to about 2 s before the tone comes through.
+    Scope(samples, 4.0);
+    const auto start = SignalStart(samples, static_cast<int>(PlayedAmplitude / 3));
+    ASSERT_TRUE(start) << "no tone in " << samples.size() << " samples";
+    const std::size_t from = *start + Rate / 5;
+    ASSERT_GT(samples.size(), from + Rate) << "less than a second of tone";
+    const Tone tone = Measure(samples, from, samples.size());
+    EXPECT_NEAR(tone.frequency, 1000.0, 10.0);
+    EXPECT_NEAR(tone.amplitude, PlayedAmplitude, PlayedAmplitude * 0.1);
+    // Every 10 ms of the stream carries the tone: nothing lost between ticks.
+    EXPECT_GT(SmallestWindowPeak(samples, from, samples.size()), PlayedAmplitude * 0.8);
+    ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
+}
+
+TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy)
+{
+    // Let the tone reach the source first.
+    HRESULT result = 1;
+    OpenCaptureBuffer(devices, Rate, result, 0.5);
+    ASSERT_EQ(devices.CaptureBuffer->Start(DSCBSTART_LOOPING), DS_OK);
+    std::vector<std::int16_t> warmUp;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!SignalStart(warmUp, static_cast<int>(PlayedAmplitude / 3)) && Clock::now() < deadline) {
+        Scope(warmUp, 0.2);
+    }
+    ASSERT_TRUE(SignalStart(warmUp, static_cast<int>(PlayedAmplitude / 3)));
+
+    // A one-pass ring of 3 s, with the thread blocked for 1.5 s right after the start.
+    OpenCaptureBuffer(devices, Rate, result, 3.0);
+    ASSERT_EQ(result, DS_OK);
+    const DWORD length = devices.CaptureBufferDesc.dwBufferBytes;
+    ASSERT_EQ(devices.CaptureBuffer->Start(0), DS_OK);
+    const auto started = Clock::now();
+    QThread::msleep(1500);
+    DWORD cursor = 0;
+    ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
+    EXPECT_GT(cursor, static_cast<DWORD>(1.2 * Rate * 2)) << "capture stalled while the thread was busy";
+
+    DWORD status = DSCBSTATUS_CAPTURING;
+    while ((status & DSCBSTATUS_CAPTURING) != 0 && Clock::now() - started < std::chrono::seconds(8)) {
+        QThread::msleep(50);
+        ASSERT_EQ(devices.CaptureBuffer->GetStatus(&status), DS_OK);
+    }
+    EXPECT_EQ(status, 0u) << "the one-pass capture did not end";
+    ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
+    EXPECT_EQ(cursor, length);
+
+    void* audio1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(devices.CaptureBuffer->Lock(0, length, &audio1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    std::vector<std::int16_t> samples(bytes1 / 2);
+    std::memcpy(samples.data(), audio1, samples.size() * 2);
+    ASSERT_EQ(devices.CaptureBuffer->Unlock(audio1, bytes1, nullptr, 0), DS_OK);
+    const Tone tone = Measure(samples, 0, samples.size());
+    EXPECT_NEAR(tone.frequency, 1000.0, 10.0);
+    EXPECT_NEAR(tone.amplitude, PlayedAmplitude, PlayedAmplitude * 0.1);
+    EXPECT_GT(SmallestWindowPeak(samples, 0, samples.size()), PlayedAmplitude * 0.8);
+}
+
+// Fills a static secondary buffer from the playback description with a sine.
+void FillSine(IDirectSoundBuffer& buffer, double frequency, double amplitude)
+{
+    void* audio1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(buffer.Lock(0, 0, &audio1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    auto* samples = static_cast<std::int16_t*>(audio1);
+    for (DWORD i = 0; i < bytes1 / 2; ++i) {
+        samples[i] = static_cast<std::int16_t>(std::lrint(amplitude * std::sin(2 * std::numbers::pi * frequency * i / Rate)));
+    }
+    ASSERT_EQ(buffer.Unlock(audio1, bytes1, nullptr, 0), DS_OK);
+}
+
+TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
+{
+    HRESULT result = 1;
+    SetUpPlaybackFormat(devices, Rate, 1.5, result);
+    ASSERT_EQ(result, DS_OK);
+    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc, devices.PlayBuffer, nullptr), DS_OK);
+    constexpr double Amplitude = 0.4 * 32767;
+    FillSine(*devices.PlayBuffer, 500.0, Amplitude);
+
+    OpenCaptureBuffer(devices, Rate, result, 0.5);
+    ASSERT_EQ(result, DS_OK);
+    ASSERT_EQ(devices.CaptureBuffer->Start(DSCBSTART_LOOPING), DS_OK);
+    std::vector<std::int16_t> samples;
+    Scope(samples, 0.3);
+    const std::size_t before = samples.size();
+
+    ASSERT_EQ(devices.PlayBuffer->Play(0, 0, 0), DS_OK);
+    DWORD status = 0;
+    DWORD cursor = 0;
+    DWORD lastCursor = 0;
+    bool sawPlaying = false;
+    const auto started = Clock::now();
+    do {
+        Scope(samples, 0.05);
+        ASSERT_EQ(devices.PlayBuffer->GetStatus(&status), DS_OK);
+        ASSERT_EQ(devices.PlayBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
+        EXPECT_GE(cursor, lastCursor);
+        lastCursor = cursor;
+        sawPlaying = sawPlaying || (status & DSBSTATUS_PLAYING) != 0;
+    } while ((status & DSBSTATUS_PLAYING) != 0 && Clock::now() - started < std::chrono::seconds(8));
+    EXPECT_TRUE(sawPlaying);
+    EXPECT_EQ(status, 0u) << "the buffer never reported its end";
+    EXPECT_EQ(cursor, devices.PlaybackBufferDesc.dwBufferBytes);
+    Scope(samples, 2.5);
+
+    std::vector<std::int16_t> heard(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end());
+    const auto start = SignalStart(heard, static_cast<int>(Amplitude / 3));
+    ASSERT_TRUE(start) << "the played buffer was not heard";
+    const std::size_t from = *start + Rate / 10;
+    const Tone tone = Measure(heard, from, from + Rate);
+    EXPECT_NEAR(tone.frequency, 500.0, 5.0);
+    EXPECT_NEAR(tone.amplitude, Amplitude, Amplitude * 0.1);
+
+    // A block through the waveform output, its memory reused at once.
+    HWAVEOUT output = 0;
+    ASSERT_EQ(sound->waveOutOpen(&output, WAVE_MAPPER, &devices.PlaybackFormat, 0, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    std::vector<std::int16_t> block(Rate);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::int16_t>(std::lrint(Amplitude * std::sin(2 * std::numbers::pi * 700.0 * static_cast<double>(i) / Rate)));
+    }
+    WAVEHDR header;
+    header.lpData = reinterpret_cast<char*>(block.data());
+    header.dwBufferLength = static_cast<DWORD>(block.size() * 2);
+    ASSERT_EQ(sound->waveOutPrepareHeader(output, &header, sizeof header), MMSYSERR_NOERROR);
+    ASSERT_EQ(sound->waveOutWrite(output, &header, sizeof header), MMSYSERR_NOERROR);
+    std::fill(block.begin(), block.end(), 0);
+    const std::size_t waveStart = samples.size();
+    Scope(samples, 3.0);
+    EXPECT_EQ(sound->waveOutClose(output), MMSYSERR_NOERROR);
+    std::vector<std::int16_t> wave(samples.begin() + static_cast<std::ptrdiff_t>(waveStart), samples.end());
+    const auto waveHeard = SignalStart(wave, static_cast<int>(Amplitude / 3));
+    ASSERT_TRUE(waveHeard) << "the waveform block was not heard";
+    const Tone waveTone = Measure(wave, *waveHeard + Rate / 10, *waveHeard + Rate / 10 + Rate / 2);
+    EXPECT_NEAR(waveTone.frequency, 700.0, 7.0);
+    EXPECT_NEAR(waveTone.amplitude, Amplitude, Amplitude * 0.1);
+}
+
+}  // namespace
