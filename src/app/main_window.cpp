@@ -62,6 +62,11 @@ void TForm1::Create() {
     WireHandlers(program_);
 
     setWindowTitle(QString::fromStdString(form.Caption));
+    // The panel was laid out for a narrow 11-pixel sans serif; take the closest
+    // narrow face the desktop has.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Nimbus Sans Narrow"),
+                                QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
