@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +119,9 @@ protected:
             DWORD bytes2 = 0;
             ASSERT_EQ(devices.CaptureBuffer->Lock(readPos, n, &audio1, &bytes1, &audio2, &bytes2, 0), DS_OK);
             for (auto [audio, bytes] : {std::pair{audio1, bytes1}, std::pair{audio2, bytes2}}) {
+                if (bytes == 0) {
+                    continue;
+                }
                 const std::size_t at = into.size();
                 into.resize(at + bytes / 2);
                 std::memcpy(into.data() + at, audio, bytes / 2 * 2);
@@ -289,6 +294,59 @@ TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
     const Tone waveTone = Measure(wave, *waveHeard + Rate / 10, *waveHeard + Rate / 10 + Rate / 2);
     EXPECT_NEAR(waveTone.frequency, 700.0, 7.0);
     EXPECT_NEAR(waveTone.amplitude, Amplitude, Amplitude * 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds)
+{
+    const struct {
+        double seconds;
+        DWORD flags;
+    } cases[] = {{0.005, DSCBSTART_LOOPING}, {600.0, 0}, {600.0, DSCBSTART_LOOPING}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        HRESULT result = 1;
+        OpenCaptureBuffer(devices, Rate, result, c.seconds);
+        ASSERT_EQ(result, DS_OK);
+        const DWORD length = devices.CaptureBufferDesc.dwBufferBytes;
+        ASSERT_EQ(devices.CaptureBuffer->Start(c.flags), DS_OK);
+        std::vector<DWORD> cursors;
+        for (int i = 0; i < 20; ++i) {
+            QThread::msleep(25);
+            DWORD cursor = 0;
+            ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
+            EXPECT_LT(cursor, length);
+            EXPECT_EQ(cursor % 2, 0u);
+            cursors.push_back(cursor);
+        }
+        // The cursor moves; in the long ring it only grows, about at the sample rate.
+        EXPECT_NE(cursors.front(), cursors.back());
+        if (c.seconds > 1) {
+            EXPECT_TRUE(std::is_sorted(cursors.begin(), cursors.end()));
+            EXPECT_GT(cursors.back(), static_cast<DWORD>(0.2 * Rate * 2));
+        }
+        DWORD status = 0;
+        ASSERT_EQ(devices.CaptureBuffer->GetStatus(&status), DS_OK);
+        EXPECT_NE(status & DSCBSTATUS_CAPTURING, 0u);
+        ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
+    }
+}
+
+// Without an audio server there is no device: the one message, nothing opened.
+TEST(QtNoServer, NoDeviceGivesTheMessage)
+{
+    auto sound = CreateSoundSystem();
+    AudioDevices devices;
+    ScriptedDialogs dialogs;
+    bool startFailed = false;
+    OpenOutputDevice(devices, *sound, nullptr, devices.LastResult);
+    OpenCaptureDevice(devices, *sound, dialogs, startFailed, devices.LastResult);
+    EXPECT_TRUE(startFailed);
+    EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"cannot find a microphone"});
+    EXPECT_FALSE(devices.CaptureDevice);
 }
 
 }  // namespace
