@@ -79,6 +79,16 @@ Samples Alternating(int n) {
     return x;
 }
 
+// 1 at every fourth sample: for n divisible by 4 the harmonics at multiples of n/4 sum
+// +-1 or 0 terms to exact halves, which the tiny table entries then tip either way.
+Samples PulseTrain(int n) {
+    Samples x(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        x[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 4 == 3 ? 1 : 0);
+    }
+    return x;
+}
+
 struct Signal {
     std::string name;
     Samples samples;
@@ -91,7 +101,8 @@ std::vector<Signal> Corpus(int n) {
             {"full-scale square, 7 periods", Square(n, 7)},
             {"white noise", Noise(n, static_cast<unsigned>(n))},
             {"silence", Samples(static_cast<std::size_t>(n), 0)},
-            {"alternating 0 and 1", Alternating(n)}};
+            {"alternating 0 and 1", Alternating(n)},
+            {"pulse every fourth sample", PulseTrain(n)}};
 }
 
 std::vector<int> CorpusLengths() {
