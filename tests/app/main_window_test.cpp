@@ -1,0 +1,96 @@
+// The real main window on the offscreen platform with the virtual sound backend.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "app/main_window.h"
+#include "app/program_fixture.h"
+#include "drawing/paint_box_widget.h"
+
+namespace {
+
+class MainWindowTest : public ProgramFixture {
+protected:
+    void Show() {
+        program.CommandLine = {"oscilloscope"};
+        window.Create();
+        window.show();
+        QApplication::processEvents();
+    }
+
+    template <typename W>
+    W* Widget(const char* name) {
+        W* widget = window.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    TForm1 window{program};
+};
+
+TEST_F(MainWindowTest, StartsTheScopeOnItsFirstResizeWithTheTimeBaseLabels) {
+    Show();
+    EXPECT_EQ(window.windowTitle(), "Oscilloscope");
+    EXPECT_EQ(Widget<QLabel>("Label1")->text(), "Frames per second 50");
+    EXPECT_EQ(Widget<QLabel>("Label2")->text(), "Samples per pixel 5");
+    EXPECT_EQ(Widget<QLabel>("Label3")->text(), "Samples per second: 22050");
+    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(Widget<QPushButton>("StartOscBtn")->text(), "Stop Oscilloscope");
+    EXPECT_FALSE(Widget<QPushButton>("LoadBtn")->isEnabled());
+    EXPECT_FALSE(Widget<QScrollBar>("ScrollBar1")->isVisible());
+    EXPECT_EQ(Widget<QSlider>("TrackBar3")->maximum(), 24);
+    EXPECT_EQ(Widget<QSlider>("TrackBar3")->value(), 5);
+    // The paint box at its design place and size gives the drawing area 626 x 396.
+    EXPECT_EQ(window.PaintBox()->geometry(), QRect(160, 8, 625, 395));
+    EXPECT_EQ(program.Drawing.ClipRect.Width, 626);
+    EXPECT_EQ(program.TraceWidth, 563);
+    EXPECT_EQ(Widget<QPushButton>("RecordBtn")->geometry(), QRect(8, 192, 113, 25));
+    EXPECT_EQ(QApplication::focusWidget(), Widget<QSlider>("TrackBar1"));
+}
+
+TEST_F(MainWindowTest, WidgetsDriveTheHandlersAndFollowTheirModels) {
+    Show();
+    Widget<QPushButton>("StartOscBtn")->click();
+    EXPECT_EQ(program.Mode, 8);
+    EXPECT_EQ(Widget<QPushButton>("StartOscBtn")->text(), "Start Oscilloscope");
+    EXPECT_FALSE(Widget<QPushButton>("RecordBtn")->isEnabled());
+    Widget<QSlider>("TrackBar1")->setValue(70);
+    EXPECT_EQ(Widget<QLabel>("Label1")->text(), "Frames per second 71");
+    Widget<QPushButton>("OnTopBtn")->click();
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(Widget<QPushButton>("OnTopBtn")->text(), "Normal");
+}
+
+TEST_F(MainWindowTest, ResizingGrowsThePaintBoxAndRemakesTheBitmaps) {
+    Show();
+    window.resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(window.PaintBox()->size(), QSize(1000 - 172, 600 - 42));
+    EXPECT_EQ(program.Drawing.ClipRect.Width, 1000 - 172 + 1);
+    EXPECT_EQ(program.Drawing.DrawBitmap->Height, 600 - 42 + 1);
+    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->geometry(), QRect(160, 406 + 600 - 437, 1000 - 172, 19));
+    EXPECT_EQ(program.Mode, 1);
+}
+
+TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
+    Show();
+    program.Form.StartOscBtn.Click();
+    program.RecordedBytes = 44100;
+    program.RecordedSeconds = 1.0;
+    program.Form.ScrollBar1.SetRange(0, 44100);
+    program.Audio.PlaybackFormat.nSamplesPerSec = 22050;
+    program.ScreenSeconds = 0.02;
+    program.Mode = 4;
+    UpdateControlPanel(program);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    EXPECT_EQ(program.Form.ScrollBar1.Position(), 44);
+    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->value(), 44);
+}
+
+}  // namespace
