@@ -2,9 +2,14 @@
 // drawing bitmap (one CopyPixels), then draw the trace as one half-transparent
 // polyline of five samples per pixel, as the trace rendering does. A plain memcpy of
 // the same number of bytes is the baseline.
+//
+// The cost of the polyline grows with the number of pixels it covers, so two inputs
+// are measured: a loud 1 kHz tone (long steep segments, the expensive case) and a
+// quieter 100 Hz tone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -15,13 +20,21 @@ namespace {
 
 constexpr int SamplesPerPixel = 5;
 
+struct Tone {
+    double hertz;
+    double amplitude;  // of full scale
+};
+constexpr Tone Loud1k{1000.0, 0.8};
+constexpr Tone Quiet100{100.0, 0.3};
+
 struct Frame {
     DrawingState state;
     BMFast grid;
     std::vector<TPoint> trace;
+    std::int64_t steps = 0;  // pixels the polyline plots
 
     // A paint box client area of width x height pixels (inclusive right and bottom).
-    Frame(int width, int height) {
+    Frame(int width, int height, Tone tone) {
         SetFromRect(TRect{0, 0, width, height}, state.ClipRect);
         state.ScratchRect.Assign(state.ClipRect);
         state.InitDrawing();
@@ -45,25 +58,27 @@ struct Frame {
         }
         grid.AssignFrom(bitmap);
 
-        // A 1 kHz tone at 22050 Hz, 80 % of full scale, with a little noise.
+        // The tone sampled at 22050 Hz, with a little noise.
         const int count = traceWidth * SamplesPerPixel;
         const double yScale = traceHeight / 65536.0;
         std::uint32_t noise = 12345;
         for (int i = 0; i < count; ++i) {
             noise = noise * 1664525u + 1013904223u;
-            const double sample = 26000.0 * std::sin(2 * std::numbers::pi * 1000.0 * i / 22050.0) +
-                                  static_cast<double>(noise >> 22) - 512.0;
-            trace.push_back({static_cast<std::int32_t>(std::lrint(left + i / double(SamplesPerPixel))),
-                             static_cast<std::int32_t>(std::lrint(centreY - sample * yScale))});
+            const double sample =
+                32767.0 * tone.amplitude * std::sin(2 * std::numbers::pi * tone.hertz * i / 22050.0) +
+                static_cast<double>(noise >> 22) - 512.0;
+            trace.push_back(
+                {static_cast<std::int32_t>(std::lrint(left + i / double(SamplesPerPixel))),
+                 static_cast<std::int32_t>(std::lrint(centreY - sample * yScale))});
+        }
+        for (std::size_t i = 1; i < trace.size(); ++i) {
+            steps += std::max(std::abs(trace[i].X - trace[i - 1].X),
+                              std::abs(trace[i].Y - trace[i - 1].Y));
         }
     }
 
     void Draw() {
         state.DrawBitmap->CopyPixels(grid);
-        DrawTrace();
-    }
-
-    void DrawTrace() {
         state.SetPlotTarget(1);
         state.SetPenWidth(1, 1.0);
         state.SetDrawColor(0x8000FFFF);
@@ -72,25 +87,15 @@ struct Frame {
     }
 };
 
-void BM_Frame(benchmark::State& bench, int width, int height) {
-    Frame frame(width, height);
+void BM_Frame(benchmark::State& bench, int width, int height, Tone tone) {
+    Frame frame(width, height, tone);
     for (auto _ : bench) {
         frame.Draw();
         benchmark::DoNotOptimize(frame.state.DrawBitmap->Bits);
         benchmark::ClobberMemory();
     }
     bench.counters["points"] = static_cast<double>(frame.trace.size());
-    bench.counters["pixels"] =
-        static_cast<double>(frame.state.DrawBitmap->Width) * frame.state.DrawBitmap->Height;
-}
-
-void BM_TraceOnly(benchmark::State& bench, int width, int height) {
-    Frame frame(width, height);
-    for (auto _ : bench) {
-        frame.DrawTrace();
-        benchmark::DoNotOptimize(frame.state.DrawBitmap->Bits);
-        benchmark::ClobberMemory();
-    }
+    bench.counters["plotted"] = static_cast<double>(frame.steps);
 }
 
 void BM_Memcpy(benchmark::State& bench, int width, int height) {
@@ -103,10 +108,14 @@ void BM_Memcpy(benchmark::State& bench, int width, int height) {
     }
 }
 
-BENCHMARK_CAPTURE(BM_Frame, 626x396, 625, 395)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TraceOnly, 626x396, 625, 395)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 626x396_loud_1k, 625, 395, Loud1k)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 626x396_quiet_100, 625, 395, Quiet100)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Memcpy, 626x396, 625, 395)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, 1920x1080, 1919, 1079)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 1920x1080_loud_1k, 1919, 1079, Loud1k)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 1920x1080_quiet_100, 1919, 1079, Quiet100)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Memcpy, 1920x1080, 1919, 1079)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -69,11 +69,14 @@ void BitmapCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text
         painter.drawText(x, y + metrics.ascent(), s);
     }
     // The painter sets the top byte of what it touches to 0xff; in this bitmap that
-    // byte is a transparency, and text is opaque.
-    const std::int32_t left = std::max(cell.left(), 0);
-    const std::int32_t right = std::min(cell.right(), width_ - 1);
-    const std::int32_t top = std::max(cell.top(), 0);
-    const std::int32_t bottom = std::min(cell.bottom(), height_ - 1);
+    // byte is a transparency, and text is opaque. Glyphs may reach a little beyond
+    // their cell.
+    const QRect touched =
+        cell.united(metrics.boundingRect(s).translated(x, y + metrics.ascent()));
+    const std::int32_t left = std::max(touched.left(), 0);
+    const std::int32_t right = std::min(touched.right(), width_ - 1);
+    const std::int32_t top = std::max(touched.top(), 0);
+    const std::int32_t bottom = std::min(touched.bottom(), height_ - 1);
     for (std::int32_t row = top; row <= bottom; ++row) {
         std::uint8_t* p = bits_ + (static_cast<std::size_t>(height_ - 1 - row) * width_ + left) * 4;
         for (std::int32_t col = left; col <= right; ++col, p += 4) p[3] = 0;

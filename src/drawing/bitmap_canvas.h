@@ -7,8 +7,9 @@
 // the height -Round(points * 96 / 72) (10 points: height -13).
 //
 // Transparency byte: text output leaves the transparency byte of every pixel of the
-// text's cell at 0 (opaque), whether or not the cell's background is filled; pixels
-// set through SetPixel get 0 as well.
+// text's cell (and of glyph parts reaching beyond it) at 0, opaque, whether or not the
+// cell's background is filled; pixels set through SetPixel get 0 as well. The
+// painter itself would leave 0xff there.
 #pragma once
 
 #include <cstdint>

@@ -154,16 +154,26 @@ void PlotDirect(const DirectTarget& target, std::int64_t x1, std::int64_t y1, do
     const std::uint8_t* const redOf = tables[0].data();
     const std::uint8_t* const greenOf = tables[1].data();
     const std::uint8_t* const blueOf = tables[2].data();
+    // Along the major axis the step is exactly +-1, so only the other axis needs
+    // rounding.
+    const bool xMajor = sx == 1.0 || sx == -1.0;
+    const std::int64_t majorStep = (xMajor ? sx : sy) < 0 ? -1 : 1;
+    const double minorStep = xMajor ? sy : sx;
+    const std::int64_t majorStart = xMajor ? x1 : y1;
+    const std::int64_t minorStart = xMajor ? y1 : x1;
     for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t x = x1 + RoundStep(i, sx);
-        const std::int64_t y = y1 + RoundStep(i, sy);
+        const std::int64_t along = majorStart + i * majorStep;
+        const std::int64_t across = minorStart + RoundStep(i, minorStep);
+        const std::int64_t x = xMajor ? along : across;
+        const std::int64_t y = xMajor ? across : along;
         if (Checked && !target.Inside(x, y)) continue;
         std::uint8_t* p = target.At(x, y);
         std::uint32_t pixel = opaque;
         if constexpr (Blended) {
             std::uint32_t old;
             std::memcpy(&old, p, 4);
-            pixel = std::uint32_t{blueOf[old & 0xFF]} | (std::uint32_t{greenOf[(old >> 8) & 0xFF]} << 8) |
+            pixel = std::uint32_t{blueOf[old & 0xFF]} |
+                    (std::uint32_t{greenOf[(old >> 8) & 0xFF]} << 8) |
                     (std::uint32_t{redOf[(old >> 16) & 0xFF]} << 16);
         }
         std::memcpy(p, &pixel, 4);
@@ -181,8 +191,9 @@ void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double
                         bitmap->BytesPerPixel == 4;
     if (!direct) {
         for (std::int64_t i = first; i <= last; ++i) {
-            Plot(static_cast<std::int32_t>(x1 + RoundStep(i, sx)),
-                 static_cast<std::int32_t>(y1 + RoundStep(i, sy)), colour);
+            const double di = static_cast<double>(i);
+            Plot(static_cast<std::int32_t>(x1 + std::llrint(di * sx)),
+                 static_cast<std::int32_t>(y1 + std::llrint(di * sy)), colour);
         }
         return;
     }

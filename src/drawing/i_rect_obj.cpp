@@ -30,10 +30,6 @@ void IRectObj::Assign(const IRectObj& source) {
     UpdateSize();
 }
 
-bool IRectObj::Contains(std::int32_t x, std::int32_t y) const {
-    return Left() <= x && x <= Right() && Top() <= y && y <= Bottom();
-}
-
 bool IRectObj::Overlaps(const IRectObj& other) const {
     if (Contains(other.Left(), other.Top()) || Contains(other.Right(), other.Top()) ||
         Contains(other.Right(), other.Bottom()) || Contains(other.Left(), other.Bottom())) {

@@ -14,7 +14,9 @@ public:
     void UpdateSize();
     void Assign(const IRectObj& source);
 
-    bool Contains(std::int32_t x, std::int32_t y) const;
+    bool Contains(std::int32_t x, std::int32_t y) const {
+        return Left() <= x && x <= Right() && Top() <= y && y <= Bottom();
+    }
     bool ContainsPoint(TPoint p) const { return Contains(p.X, p.Y); }
     // True when the two rectangles share at least one pixel (touching counts).
     bool Overlaps(const IRectObj& other) const;
