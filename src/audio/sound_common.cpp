@@ -41,12 +41,9 @@ HRESULT LockRegions(std::uint8_t* base, DWORD length, DWORD offset, DWORD bytes,
         return DSERR_INVALIDPARAM;
     }
     const DWORD first = bytes <= length - offset ? bytes : length - offset;
-    if (first < bytes && (audio2 == nullptr || bytes2 == nullptr)) {
-        return DSERR_INVALIDPARAM;
-    }
     *audio1 = base + offset;
     *bytes1 = first;
-    if (first < bytes) {
+    if (first < bytes && audio2 != nullptr && bytes2 != nullptr) {
         *audio2 = base;
         *bytes2 = bytes - first;
     }

@@ -36,8 +36,9 @@ HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maxi
 
 // The regions of a lock of `bytes` bytes at `offset` in a buffer of `length` bytes
 // at `base`: one, or two when the span passes the end (the second at the start).
-// `entireBuffer` locks everything as one region. Outputs are set to null/0 first;
-// a span that does not fit gives DSERR_INVALIDPARAM.
+// Without room for a second region (audio2 or bytes2 null) only the first is
+// given. `entireBuffer` locks everything as one region. Outputs are set to null/0
+// first; a span that does not fit gives DSERR_INVALIDPARAM.
 HRESULT LockRegions(std::uint8_t* base, DWORD length, DWORD offset, DWORD bytes, bool entireBuffer,
                     void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2);
 

@@ -264,10 +264,11 @@ public:
     // capture reports the ring length). The read cursor equals it here. Either may
     // be null.
     virtual HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) = 0;
-    // (offset, bytes, 0) with offset < length and bytes <= length: one region, or
-    // two when the span passes the end (the second at offset 0; otherwise
-    // *audio2 = null, *bytes2 = 0). DSCBLOCK_ENTIREBUFFER locks the whole ring.
-    // Failures leave the outputs null/0.
+    // (offset, bytes, 0) with offset < length and 0 < bytes <= length: one region,
+    // or two when the span passes the end (the second at offset 0; otherwise
+    // *audio2 = null, *bytes2 = 0). With audio2/bytes2 null only the first region
+    // is given. DSCBLOCK_ENTIREBUFFER locks the whole ring. Any other span fails
+    // with DSERR_INVALIDPARAM; failures leave the outputs null/0.
     virtual HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
                          DWORD* bytes2, DWORD flags) = 0;
     virtual HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) = 0;

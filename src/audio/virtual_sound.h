@@ -21,6 +21,8 @@
 //                                 amplitude as a fraction of full scale, 0..1
 //                                 (default "sine:440:0.5")
 // A value that cannot be read gives a message on stderr and the default.
+//
+// The virtual system and its objects are used from one thread.
 #pragma once
 
 #include "audio/sound_layer.h"

@@ -138,6 +138,10 @@ TEST_F(CaptureTest, RingHoldsTheNewestSamplesAndLocksAcrossTheEnd)
     EXPECT_EQ(Samples(audio1, bytes1), (std::vector<std::int16_t>{H, H}));  // frames 8, 9
     EXPECT_EQ(Samples(audio2, bytes2), (std::vector<std::int16_t>{H, H}));  // slots 0, 1: frames 10, 11
     EXPECT_EQ(ring->Unlock(audio1, bytes1, audio2, bytes2), DS_OK);
+    // Without room for a second region only the first is given.
+    ASSERT_EQ(ring->Lock(16, 8, &audio1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    EXPECT_EQ(bytes1, 4u);
+    EXPECT_EQ(ring->Unlock(audio1, bytes1, nullptr, 0), DS_OK);
 
     // Spans that do not fit give no region.
     const struct {

@@ -313,8 +313,11 @@ TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds)
         ASSERT_EQ(result, DS_OK);
         const DWORD length = devices.CaptureBufferDesc.dwBufferBytes;
         ASSERT_EQ(devices.CaptureBuffer->Start(c.flags), DS_OK);
+        // Until 0.2 s of sound has come in (a stream may take a while to start).
         std::vector<DWORD> cursors;
-        for (int i = 0; i < 20; ++i) {
+        const auto started = Clock::now();
+        while (Clock::now() - started < std::chrono::seconds(3) &&
+               (cursors.size() < 20 || (c.seconds > 1 && cursors.back() <= static_cast<DWORD>(0.2 * Rate * 2)))) {
             QThread::msleep(25);
             DWORD cursor = 0;
             ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
