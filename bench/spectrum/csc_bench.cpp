@@ -59,6 +59,19 @@ void BM_BuildAndAnalyse(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndAnalyse)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The program's first request: a new engine, whose table pages are not yet in memory.
+void BM_FirstBuildAndAnalyse(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<std::int16_t> x = Sound(n);
+    for (auto _ : state) {
+        auto engine = std::make_unique<CscEngine>();
+        engine->BuildSinCosTable(n);
+        engine->AnalyseBlock(x.data(), n);
+        benchmark::DoNotOptimize(engine->Coefficients());
+    }
+}
+BENCHMARK(BM_FirstBuildAndAnalyse)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // The same length every time: the table is reused, only the analysis runs.
 void BM_AnalyseWithReusedTable(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -9,7 +9,7 @@ namespace {
 
 // Below these sizes a second thread costs more than it saves.
 constexpr int MinColumnsPerThread = 512;
-constexpr int MinRowWorkPerThread = 2'000'000;  // harmonics x samples
+constexpr int MinRowWorkPerThread = 2'000'000;  // harmonics x samples per thread
 constexpr int MinBlocksPerThread = 4;
 
 }  // namespace
@@ -66,8 +66,16 @@ bool CscEngine::AnalyseBlock(const std::int16_t* samples, int n) {
 
 void CscEngine::SynthesiseBlock() {
     const CoefficientPair* coefficients = coefficients_.data();
-    std::int16_t* out = synthBuffer_.data();
-    CscSynthesise(table_.get(), harmonicCount_, &coefficients, &meanTerm_, 1, blockLength_, &out, scratch_[0]);
+    const SinCosEntry* table = table_.get();
+    const int harmonics = harmonicCount_;
+    const int minColumns = std::max(1, MinRowWorkPerThread / std::max(harmonics, 1));
+    // Columns are independent: each part synthesises its own range, seen through a
+    // table pointer moved to its first column.
+    CscRunOnCores(blockLength_, minColumns, [&](int part, int first, int last) {
+        std::int16_t* out = synthBuffer_.data() + first;
+        CscSynthesise(table + first, harmonics, &coefficients, &meanTerm_, 1, last - first, &out,
+                      scratch_[static_cast<std::size_t>(part)]);
+    });
 }
 
 bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int count) {

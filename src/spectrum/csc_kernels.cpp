@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -109,7 +110,11 @@ void CscRunOnCores(int count, int minPerThread, const std::function<void(int, in
     auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(count) * part / parts); };
     std::vector<std::thread> helpers;
     for (int part = 1; part < parts; ++part) {
-        helpers.emplace_back(work, part, bound(part), bound(part + 1));
+        try {
+            helpers.emplace_back(work, part, bound(part), bound(part + 1));
+        } catch (const std::system_error&) {
+            work(part, bound(part), bound(part + 1));  // no thread to be had: do it here
+        }
     }
     work(0, 0, bound(1));
     for (std::thread& helper : helpers) {
