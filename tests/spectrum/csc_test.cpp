@@ -173,6 +173,30 @@ TEST(CscEngine, AnalysisAndSynthesisEqualTheReference) {
     }
 }
 
+// Blocks of 8 whose sums land within an ulp of a half, where the order of the additions
+// decides the rounding: summed in another order, the first five give a coefficient one
+// off and the last three a synthesised sample one off.
+TEST(CscEngine, SummationOrderDecidesNearHalves) {
+    CscEngine& engine = SharedEngine();
+    LiteralCsc& reference = ReferenceFor(8);
+    const Samples cases[] = {{-1, -3, -3, -3, -3, -3, -3, -3},
+                             {-1, -2, -3, -3, -3, -3, -3, -3},
+                             {1, -1, -3, -3, -3, -3, -3, -3},
+                             {3, 2, -3, -3, -3, -3, -3, -3},
+                             {-3, 3, -3, -3, -3, -3, -3, -3},
+                             {3, 1, -1, -3, -3, -3, -3, -3},
+                             {3, 0, 0, -3, -3, -3, -3, -3},
+                             {0, 3, 0, -3, -3, -3, -3, -3}};
+    ASSERT_TRUE(engine.BuildSinCosTable(8));
+    for (const Samples& x : cases) {
+        reference.AnalyseBlock(x.data(), 8);
+        reference.SynthesiseBlock();
+        ASSERT_TRUE(engine.AnalyseBlock(x.data(), 8));
+        engine.SynthesiseBlock();
+        ExpectSameState(engine, reference, "x[0] = " + std::to_string(x[0]) + ", x[1] = " + std::to_string(x[1]));
+    }
+}
+
 TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
     CscEngine& engine = SharedEngine();
     // 9,500 samples run their first nine blocks on more than one thread.
