@@ -24,6 +24,10 @@ void LiteralCsc::BuildSinCosTable(int n) {
     if (harmonicCount > CscEngine::MaxHarmonics) {
         harmonicCount = CscEngine::MaxHarmonics;
     }
+    if (n == builtLength_) {
+        return;  // the same length gives the same entries; only the time is saved
+    }
+    builtLength_ = n;
     const double step = static_cast<double>(2 * pi / n);
     double t = -std::numbers::pi;
     for (int k = 0; k < n; ++k) {

@@ -2,7 +2,8 @@
 
 // The DFT engine written down directly, one sine and one cosine in extended precision per
 // table entry and one extended-precision addition per term, in the order the sums are
-// defined. Slow; it is the reference the fast engine must match bit for bit. It checks
+// defined. Slow; it is the reference the fast engine must match bit for bit. It keeps a
+// table when the same length comes again (the entries would be the same). It checks
 // no limits: callers keep 1 <= n <= TableRowLength.
 
 #include "spectrum/csc.h"
@@ -39,4 +40,5 @@ private:
         void operator()(SinCosEntry* p) const;
     };
     std::unique_ptr<SinCosEntry[], FreeDeleter> table_;
+    int builtLength_ = 0;
 };

@@ -204,7 +204,7 @@ TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
         for (const Signal& signal : Corpus(count)) {
             const std::string what = signal.name + ", count = " + std::to_string(count);
             Samples expected(static_cast<std::size_t>(count), 0);
-            LiteralCsc reference;
+            LiteralCsc& reference = ReferenceFor(CscEngine::SmoothBlockLength);
             reference.SmoothSamples(signal.samples.data(), expected.data(), count);
             Samples actual(static_cast<std::size_t>(count), 0);
             const Samples source = signal.samples;
@@ -325,12 +325,14 @@ TEST(CscEngine, LongerBlockTransformsItsFirst20000Samples) {
     ASSERT_TRUE(engine.AnalyseBlock(x.data(), 25000));
     EXPECT_EQ(engine.BlockLength(), 20000);
     engine.SynthesiseBlock();
-    if (CheckLongestBlock) {
-        LiteralCsc& reference = ReferenceFor(20000);
-        reference.AnalyseBlock(x.data(), 20000);
-        reference.SynthesiseBlock();
-        ExpectSameState(engine, reference, "25000 samples");
-    }
+    const Snapshot longer(engine);
+    // The same as a request for exactly the first 20,000 (checked against the reference
+    // above), from a table built afresh.
+    ASSERT_TRUE(engine.BuildSinCosTable(1000));
+    ASSERT_TRUE(engine.BuildSinCosTable(20000));
+    ASSERT_TRUE(engine.AnalyseBlock(x.data(), 20000));
+    engine.SynthesiseBlock();
+    EXPECT_TRUE(Snapshot(engine) == longer);
 }
 
 TEST(CscEngine, ShorterBuildKeepsTheRestOfTheTable) {
