@@ -62,6 +62,20 @@ void BMFast::Init(std::int32_t width, std::int32_t height, std::int32_t bytesPer
     Ready = true;
 }
 
+BMFast& BMFast::operator=(BMFast&& other) noexcept {
+    if (this != &other) {
+        Width = std::exchange(other.Width, 0);
+        Height = std::exchange(other.Height, 0);
+        ByteSize = std::exchange(other.ByteSize, 0);
+        BytesPerPixel = std::exchange(other.BytesPerPixel, 0);
+        Bits = std::exchange(other.Bits, nullptr);
+        Canvas = std::move(other.Canvas);
+        storage_ = std::move(other.storage_);
+        Ready = other.Ready;
+    }
+    return *this;
+}
+
 void BMFast::AssignFrom(const BMFast& source) {
     if (&source == this) return;
     Init(source.Width, source.Height, source.BytesPerPixel);

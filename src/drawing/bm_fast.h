@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "drawing/bitmap_canvas.h"
 #include "drawing/drawing_types.h"
@@ -28,8 +29,9 @@ public:
     BMFast() = default;
     BMFast(const BMFast&) = delete;
     BMFast& operator=(const BMFast&) = delete;
-    BMFast(BMFast&&) = default;
-    BMFast& operator=(BMFast&&) = default;
+    // A moved-from bitmap is empty, as after Release.
+    BMFast(BMFast&& other) noexcept { *this = std::move(other); }
+    BMFast& operator=(BMFast&& other) noexcept;
     ~BMFast() = default;
 
     // Builds a bitmap of width (made even, toward zero) x height pixels of

@@ -93,9 +93,6 @@ void DrawingState::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t dy = std::int64_t{p2.Y} - p1.Y;
     const std::int64_t n = std::max(std::abs(dx), std::abs(dy));
     if (n < 1) return;
-    const double sx = static_cast<double>(dx) / static_cast<double>(n);
-    const double sy = static_cast<double>(dy) / static_cast<double>(n);
-
     std::int64_t first = 0;
     std::int64_t last = n - 1;
     if (!ClipRect.ContainsPoint(p1) || !ClipRect.ContainsPoint(p2)) {
@@ -114,7 +111,7 @@ void DrawingState::LineTo(std::int32_t x, std::int32_t y) {
         }
     }
     if (last < first) return;
-    PlotSteps(p1.X, p1.Y, sx, sy, first, last);
+    PlotSteps(p1.X, p1.Y, dx, dy, n, first, last);
 }
 
 namespace {
@@ -140,12 +137,34 @@ struct DirectTarget {
     }
 };
 
+// A segment of n steps from (x1, y1) by (dx, dy). Along its major axis (x when
+// |dx| = n) each step is exactly +-1, so only the other axis needs rounding.
+struct Steps {
+    Steps(std::int64_t x1, std::int64_t y1, std::int64_t dx, std::int64_t dy, std::int64_t n)
+        : xMajor((dx < 0 ? -dx : dx) == n),
+          majorStart(xMajor ? x1 : y1),
+          majorStep((xMajor ? dx : dy) < 0 ? -1 : 1),
+          minorStart(xMajor ? y1 : x1),
+          minorSlope(static_cast<double>(xMajor ? dy : dx) / static_cast<double>(n)) {}
+
+    std::int64_t X(std::int64_t i) const { return xMajor ? Along(i) : Across(i); }
+    std::int64_t Y(std::int64_t i) const { return xMajor ? Across(i) : Along(i); }
+    std::int64_t Along(std::int64_t i) const { return majorStart + i * majorStep; }
+    std::int64_t Across(std::int64_t i) const { return minorStart + RoundStep(i, minorSlope); }
+
+    bool xMajor;
+    std::int64_t majorStart;
+    std::int64_t majorStep;
+    std::int64_t minorStart;
+    double minorSlope;
+};
+
 // The bitmap plotter for one-pixel pens, over the steps first..last of a segment:
 // opaque colours are stored, transparent ones go through the blend tables. Checked
 // is false when both ends lie inside the bitmap, and so every step between them.
 template <bool Checked, bool Blended>
-void PlotDirect(const DirectTarget& target, std::int64_t x1, std::int64_t y1, double sx,
-                double sy, std::int64_t first, std::int64_t last, TColor colour,
+void PlotDirect(const DirectTarget& target, const Steps& steps, std::int64_t first,
+                std::int64_t last, TColor colour,
                 const std::array<std::array<std::uint8_t, 256>, 3>& tables) {
     // Whole pixels are read and written as one little-endian word: blue, green, red,
     // transparency 0.
@@ -154,18 +173,10 @@ void PlotDirect(const DirectTarget& target, std::int64_t x1, std::int64_t y1, do
     const std::uint8_t* const redOf = tables[0].data();
     const std::uint8_t* const greenOf = tables[1].data();
     const std::uint8_t* const blueOf = tables[2].data();
-    // Along the major axis the step is exactly +-1, so only the other axis needs
-    // rounding.
-    const bool xMajor = sx == 1.0 || sx == -1.0;
-    const std::int64_t majorStep = (xMajor ? sx : sy) < 0 ? -1 : 1;
-    const double minorStep = xMajor ? sy : sx;
-    const std::int64_t majorStart = xMajor ? x1 : y1;
-    const std::int64_t minorStart = xMajor ? y1 : x1;
+    const Steps s = steps;
     for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t along = majorStart + i * majorStep;
-        const std::int64_t across = minorStart + RoundStep(i, minorStep);
-        const std::int64_t x = xMajor ? along : across;
-        const std::int64_t y = xMajor ? across : along;
+        const std::int64_t x = s.X(i);
+        const std::int64_t y = s.Y(i);
         if (Checked && !target.Inside(x, y)) continue;
         std::uint8_t* p = target.At(x, y);
         std::uint32_t pixel = opaque;
@@ -182,14 +193,16 @@ void PlotDirect(const DirectTarget& target, std::int64_t x1, std::int64_t y1, do
 
 }  // namespace
 
-void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double sy,
-                             std::int64_t first, std::int64_t last) {
+void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, std::int64_t dx, std::int64_t dy,
+                             std::int64_t n, std::int64_t first, std::int64_t last) {
     const TColor colour = DrawColor;
     BMFast* bitmap = DrawBitmap.get();
     const bool direct = plot_ == &DrawingState::BitmapPlot && PenWidth == 1 &&
                         bitmap != nullptr && bitmap->Bits != nullptr &&
                         bitmap->BytesPerPixel == 4;
     if (!direct) {
+        const double sx = static_cast<double>(dx) / static_cast<double>(n);
+        const double sy = static_cast<double>(dy) / static_cast<double>(n);
         for (std::int64_t i = first; i <= last; ++i) {
             const double di = static_cast<double>(i);
             Plot(static_cast<std::int32_t>(x1 + std::llrint(di * sx)),
@@ -199,34 +212,36 @@ void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double
     }
     // The bitmap plotter inlined: this is the pixel loop of every trace.
     const DirectTarget target{bitmap->Bits, bitmap->Width, bitmap->Height};
-    const bool checked = !target.Inside(x1 + RoundStep(first, sx), y1 + RoundStep(first, sy)) ||
-                         !target.Inside(x1 + RoundStep(last, sx), y1 + RoundStep(last, sy));
+    const Steps steps(x1, y1, dx, dy, n);
+    const bool checked = !target.Inside(steps.X(first), steps.Y(first)) ||
+                         !target.Inside(steps.X(last), steps.Y(last));
     const bool blended = (colour >> 24) != 0;
-    if (blended) BlendOver(0, colour);  // makes the tables current
+    if (blended && (!tableValid_ || tableColour_ != colour)) BuildBlendTables(colour);
     if (checked && blended) {
-        PlotDirect<true, true>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+        PlotDirect<true, true>(target, steps, first, last, colour, blendTable_);
     } else if (checked) {
-        PlotDirect<true, false>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+        PlotDirect<true, false>(target, steps, first, last, colour, blendTable_);
     } else if (blended) {
-        PlotDirect<false, true>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+        PlotDirect<false, true>(target, steps, first, last, colour, blendTable_);
     } else {
-        PlotDirect<false, false>(target, x1, y1, sx, sy, first, last, colour, blendTable_);
+        PlotDirect<false, false>(target, steps, first, last, colour, blendTable_);
     }
 }
 
-TColor DrawingState::BlendOver(TColor background, TColor colour) {
-    if (!tableValid_ || tableColour_ != colour) {
-        const double weight = OpacityOf(colour >> 24);
-        for (int channel = 0; channel < 3; ++channel) {
-            const auto to = static_cast<std::int32_t>((colour >> (8 * channel)) & 0xFF);
-            for (std::int32_t from = 0; from < 256; ++from) {
-                blendTable_[channel][from] =
-                    static_cast<std::uint8_t>(BlendChannel(from, to, weight));
-            }
+void DrawingState::BuildBlendTables(TColor colour) {
+    const double weight = OpacityOf(colour >> 24);
+    for (int channel = 0; channel < 3; ++channel) {
+        const auto to = static_cast<std::int32_t>((colour >> (8 * channel)) & 0xFF);
+        for (std::int32_t from = 0; from < 256; ++from) {
+            blendTable_[channel][from] = static_cast<std::uint8_t>(BlendChannel(from, to, weight));
         }
-        tableColour_ = colour;
-        tableValid_ = true;
     }
+    tableColour_ = colour;
+    tableValid_ = true;
+}
+
+TColor DrawingState::BlendOver(TColor background, TColor colour) {
+    if (!tableValid_ || tableColour_ != colour) BuildBlendTables(colour);
     return (TColor{blendTable_[2][(background >> 16) & 0xFF]} << 16) |
            (TColor{blendTable_[1][(background >> 8) & 0xFF]} << 8) |
            TColor{blendTable_[0][background & 0xFF]};

@@ -76,8 +76,10 @@ private:
     // Blend of `colour` over `background` through per-channel tables, rebuilt when
     // the colour changes; the same values as Blend(background, colour, weight).
     TColor BlendOver(TColor background, TColor colour);
-    void PlotSteps(std::int64_t x1, std::int64_t y1, double sx, double sy, std::int64_t first,
-                   std::int64_t last);
+    void BuildBlendTables(TColor colour);
+    // Plots the steps first..last of the n-step segment from (x1, y1) by (dx, dy).
+    void PlotSteps(std::int64_t x1, std::int64_t y1, std::int64_t dx, std::int64_t dy,
+                   std::int64_t n, std::int64_t first, std::int64_t last);
 
     PlotSlot plot_ = &DrawingState::CanvasPlot;
     PeekSlot peek_ = &DrawingState::CanvasPeek;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "drawing/memory_surface.h"
@@ -163,7 +164,7 @@ TEST(BMFastCopy, AssignFromTakesSizeAndPixels) {
                            source.Pixels().end()));
 }
 
-// A released bitmap, like one of zero size, has no pixel memory: nothing it is asked
+// A released or moved-from bitmap, like one of zero size, has no pixel memory: nothing it is asked
 // to do may touch memory.
 TEST(BMFastEmpty, ReleasedAndZeroSizeBitmapsDoNothing) {
     BMFast released;
@@ -178,7 +179,13 @@ TEST(BMFastEmpty, ReleasedAndZeroSizeBitmapsDoNothing) {
     zero.Init(0, 0, 4);
     BMFast other;
     other.Init(0, 0, 4);
-    for (BMFast* bitmap : {&released, &zero}) {
+    BMFast moved;
+    moved.Init(6, 4, 4);
+    moved.SetPixel(5, 3, 0x00123456);
+    const BMFast taker(std::move(moved));
+    EXPECT_EQ(taker.GetPixel(5, 3), 0x00123456u);
+    EXPECT_NE(taker.Canvas, nullptr);
+    for (BMFast* bitmap : {&released, &zero, &moved}) {
         bitmap->SetPixel(0, 0, 0xFFFFFF);
         EXPECT_EQ(bitmap->GetPixel(0, 0), 0xFFFFFFFFu);
         bitmap->FillRect(0, 0, 5, 5, 0xFFFFFF);
