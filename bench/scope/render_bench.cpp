@@ -35,7 +35,8 @@ void RenderFrame(benchmark::State& state) {
     program.SampleCount = program.ScreenSamples;
     std::int16_t* samples = program.ScopeBuffer.Samples();
     for (std::int32_t i = 0; i < program.SampleCount; ++i) {
-        samples[i] = static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
+        samples[i] =
+            static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
     }
     RenderTrace(program, samples, program.SamplesPerPixel);  // draws and caches the grid
 
@@ -44,7 +45,8 @@ void RenderFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(program.Drawing.DrawBitmap->Bits);
     }
     state.counters["samples"] = program.SampleCount;
-    state.counters["pixels"] = program.Drawing.DrawBitmap->Width * program.Drawing.DrawBitmap->Height;
+    state.counters["pixels"] =
+        program.Drawing.DrawBitmap->Width * program.Drawing.DrawBitmap->Height;
 }
 
 }  // namespace

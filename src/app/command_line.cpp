@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string Cut(const std::string& text) { return text.substr(0, ShortStringLength); }
+std::string Cut(const std::string& text) {
+    return text.substr(0, ShortStringLength);
+}
 
 // A whole decimal integer with an optional sign and nothing else.
 bool ParseInteger(const std::string& text, std::int32_t& value) {

@@ -42,11 +42,12 @@ TForm1::~TForm1() {
     // The models outlive the widgets; stop them from calling back into them.
     FormControls& form = program_.Form;
     for (Control* c : std::initializer_list<Control*>{
-             &form.StartOscBtn, &form.Label3, &form.TrackBar3, &form.Label2, &form.TrackBar2,
-             &form.Label1, &form.TrackBar1, &form.RecordBtn, &form.ProgressBar1, &form.OnTopBtn,
-             &form.PlaySoundBtn, &form.ShowBtn, &form.SaveBtn, &form.LoadBtn, &form.InfoBtn,
-             &form.AboutBtn, &form.HelpBtn, &form.RadioGroup1, &form.RadioGroup2, &form.FSButton,
-             &form.FCurveButton, &form.PaintBox1, &form.ScrollBar1}) {
+             &form.StartOscBtn,  &form.Label3,      &form.TrackBar3,    &form.Label2,
+             &form.TrackBar2,    &form.Label1,      &form.TrackBar1,    &form.RecordBtn,
+             &form.ProgressBar1, &form.OnTopBtn,    &form.PlaySoundBtn, &form.ShowBtn,
+             &form.SaveBtn,      &form.LoadBtn,     &form.InfoBtn,      &form.AboutBtn,
+             &form.HelpBtn,      &form.RadioGroup1, &form.RadioGroup2,  &form.FSButton,
+             &form.FCurveButton, &form.PaintBox1,   &form.ScrollBar1}) {
         c->ViewUpdate = nullptr;
     }
     form.Timer1.ViewUpdate = nullptr;
@@ -64,9 +65,10 @@ void TForm1::Create() {
     setWindowTitle(QString::fromStdString(form.Caption));
     // The panel was laid out for a narrow 11-pixel sans serif; take the closest
     // narrow face the desktop has.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Nimbus Sans Narrow"),
-                                QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Nimbus Sans Narrow"),
+         QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial")});
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
@@ -108,9 +110,8 @@ void TForm1::BuildWidgets() {
             if (item.OnClick) item.OnClick();
         });
     }
-    connect(paintBox_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        popupMenu_->popup(paintBox_->mapToGlobal(at));
-    });
+    connect(paintBox_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu_->popup(paintBox_->mapToGlobal(at)); });
     form.PaintBox1.Surface = paintBox_;
     form.PaintBox1.Canvas = paintBox_;
 
@@ -158,7 +159,8 @@ void TForm1::BindTrackBar(TrackBar& model) {
         ShowCommon(slider, model);
     };
     model.ViewUpdate();
-    connect(slider, &QSlider::valueChanged, this, [&model](int value) { model.SetPosition(value); });
+    connect(slider, &QSlider::valueChanged, this,
+            [&model](int value) { model.SetPosition(value); });
 }
 
 void TForm1::BindRadioGroup(RadioGroup& model) {
@@ -169,7 +171,8 @@ void TForm1::BindRadioGroup(RadioGroup& model) {
     layout->setSpacing(0);
     auto* group = new QButtonGroup(box);
     for (int i = 0; i < static_cast<int>(model.Items.size()); ++i) {
-        auto* radio = new QRadioButton(QString::fromStdString(model.Items[static_cast<std::size_t>(i)]), box);
+        auto* radio =
+            new QRadioButton(QString::fromStdString(model.Items[static_cast<std::size_t>(i)]), box);
         group->addButton(radio, i);
         layout->addWidget(radio, i / model.Columns, i % model.Columns);
     }
@@ -209,7 +212,8 @@ void TForm1::BindScrollBar(ScrollBar& model) {
         ShowCommon(bar, model);
     };
     model.ViewUpdate();
-    connect(bar, &QScrollBar::valueChanged, this, [&model](int value) { model.SetPosition(value); });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [&model](int value) { model.SetPosition(value); });
 }
 
 void TForm1::BindTimer(Timer& model) {
@@ -239,13 +243,16 @@ void TForm1::LayOutAnchored() {
     // The paint box keeps its distance to all four sides, the scroll bar to the
     // left, right and bottom; the control panel keeps its place.
     const FormControls& form = program_.Form;
-    const int rightGap = form.DesignClientWidth - (form.PaintBox1.Place.Left + form.PaintBox1.Place.Width);
-    const int bottomGap = form.DesignClientHeight - (form.PaintBox1.Place.Top + form.PaintBox1.Place.Height);
+    const int rightGap =
+        form.DesignClientWidth - (form.PaintBox1.Place.Left + form.PaintBox1.Place.Width);
+    const int bottomGap =
+        form.DesignClientHeight - (form.PaintBox1.Place.Top + form.PaintBox1.Place.Height);
     const int width = std::max(0, this->width() - form.PaintBox1.Place.Left - rightGap);
     const int height = std::max(0, this->height() - form.PaintBox1.Place.Top - bottomGap);
     paintBox_->setGeometry(form.PaintBox1.Place.Left, form.PaintBox1.Place.Top, width, height);
     const int scrollTop = form.ScrollBar1.Place.Top + (this->height() - form.DesignClientHeight);
-    scrollBar_->setGeometry(form.ScrollBar1.Place.Left, scrollTop, width, form.ScrollBar1.Place.Height);
+    scrollBar_->setGeometry(form.ScrollBar1.Place.Left, scrollTop, width,
+                            form.ScrollBar1.Place.Height);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -15,7 +15,7 @@ class PaintBoxWidget;
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(Program& program, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -23,11 +23,11 @@ public:
     void Create();
     PaintBoxWidget* PaintBox() const { return paintBox_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildWidgets();
     void BindButton(Button& model);
     void BindLabel(Label& model);

@@ -34,10 +34,9 @@ void UpdateControlPanel(Program& program) {
     form.ShowBtn.SetEnabled(false);
     form.PlaySoundBtn.SetEnabled(false);
     form.ScrollBar1.SetVisible(false);
-    for (Control* c : std::initializer_list<Control*>{&form.StartOscBtn, &form.InfoBtn,
-                                                      &form.AboutBtn, &form.TrackBar1,
-                                                      &form.TrackBar2, &form.TrackBar3,
-                                                      &form.Label1, &form.Label2, &form.Label3}) {
+    for (Control* c : std::initializer_list<Control*>{
+             &form.StartOscBtn, &form.InfoBtn, &form.AboutBtn, &form.TrackBar1, &form.TrackBar2,
+             &form.TrackBar3, &form.Label1, &form.Label2, &form.Label3}) {
         c->SetEnabled(true);
     }
     form.StartOscBtn.SetCaption("Start Oscilloscope");
@@ -95,7 +94,8 @@ void UpdateControlPanel(Program& program) {
 
 void FormResize(Program& program) {
     FormControls& form = program.Form;
-    SetFromRect(TRect{0, 0, form.PaintBox1.ClientWidth, form.PaintBox1.ClientHeight}, program.Drawing.ClipRect);
+    SetFromRect(TRect{0, 0, form.PaintBox1.ClientWidth, form.PaintBox1.ClientHeight},
+                program.Drawing.ClipRect);
     program.Drawing.ScratchRect.Assign(program.Drawing.ClipRect);
     program.Drawing.DoneDrawing();
     program.Drawing.InitDrawing();
@@ -108,20 +108,32 @@ void FormResize(Program& program) {
     UpdateLabels(program);
     if (program.AutoStart) form.StartOscBtn.Click();
     switch (form.RadioGroup2.ItemIndex()) {
-        case 0: program.FrequencyScale = 100.0; break;
-        case 1: program.FrequencyScale = 10.0; break;
-        case 2: program.FrequencyScale = 1.0; break;
-        default: break;
+        case 0:
+            program.FrequencyScale = 100.0;
+            break;
+        case 1:
+            program.FrequencyScale = 10.0;
+            break;
+        case 2:
+            program.FrequencyScale = 1.0;
+            break;
+        default:
+            break;
     }
 }
 
-void RadioGroup1Click(Program& program) { FormResize(program); }
+void RadioGroup1Click(Program& program) {
+    FormResize(program);
+}
 
-void ScrollBar1Change(Program& program) { program.GridDirty = true; }
+void ScrollBar1Change(Program& program) {
+    program.GridDirty = true;
+}
 
 void FormKeyDown(Program& program, int key, bool ctrl) {
     if (program.Mode != 4 || (key != 37 && key != 39)) return;
-    long step = std::lrint(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
+    long step =
+        std::lrint(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
     if (ctrl) step *= 20;
     ScrollBar& bar = program.Form.ScrollBar1;
     const long target = key == 37 ? bar.Position() - step : bar.Position() + step;

@@ -8,7 +8,7 @@
 #include <memory>
 
 class SampleMemory {
-public:
+  public:
     void Allocate(std::size_t bytes) {
         block_.reset(static_cast<std::int16_t*>(std::calloc(bytes / 2 + 1, 2)));
         bytes_ = block_ ? bytes : 0;
@@ -18,7 +18,7 @@ public:
     std::size_t ByteSize() const { return bytes_; }
     explicit operator bool() const { return block_ != nullptr; }
 
-private:
+  private:
     struct Free {
         void operator()(std::int16_t* p) const { std::free(p); }
     };

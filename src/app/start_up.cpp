@@ -9,10 +9,12 @@
 
 void FormCreate(Program& program) {
     program.MaxRecordSeconds = 600.0;
-    ReadCommandLine(program.CommandLine, program.SampleRate, program.DataDirectory, program.StayOnTop);
+    ReadCommandLine(program.CommandLine, program.SampleRate, program.DataDirectory,
+                    program.StayOnTop);
     BuildSampleRateTable(program);
     program.Audio.BufferCount = 2;
-    OpenOutputDevice(program.Audio, program.Services.Sound, &program.Form, program.Audio.LastResult);
+    OpenOutputDevice(program.Audio, program.Services.Sound, &program.Form,
+                     program.Audio.LastResult);
     OpenCaptureDevice(program.Audio, program.Services.Sound, program.Services.Messages,
                       program.StartFailed, program.Audio.LastResult);
     if (program.StartFailed) {
@@ -25,10 +27,13 @@ void FormCreate(Program& program) {
     program.Drawing.ScratchRect.Init(0, 0, 0, 0);
     program.Drawing.InitDrawing();
     program.GridBitmap.AssignFrom(*program.Drawing.DrawBitmap);
-    program.RecordBufferBytes = static_cast<std::int32_t>(std::lrint(program.MaxRecordSeconds * 100000));
+    program.RecordBufferBytes =
+        static_cast<std::int32_t>(std::lrint(program.MaxRecordSeconds * 100000));
     program.ScopeBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     program.WorkBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     ApplyStayOnTop(program);
 }
 
-void ShutDown(Program& program) { ReleaseSoundObjects(program.Audio); }
+void ShutDown(Program& program) {
+    ReleaseSoundObjects(program.Audio);
+}

@@ -21,8 +21,8 @@ void StartOscBtnClick(Program& program) {
         form.Timer1.SetEnabled(true);
         program.RecordedData = nullptr;
         program.RecordedBytes = 0;
-        form.RecordBtn.SetCaption("Record (max " + std::to_string(std::lrint(program.MaxRecordSeconds)) +
-                                  " sec)");
+        form.RecordBtn.SetCaption("Record (max " +
+                                  std::to_string(std::lrint(program.MaxRecordSeconds)) + " sec)");
         form.ProgressBar1.SetPosition(0);
         form.ShowBtn.SetEnabled(false);
         program.RecordedSeconds = 0.0;
@@ -46,7 +46,8 @@ void RecordingTick(Program& program, std::uint32_t now) {
     } else if (program.Audio.CaptureBuffer) {
         DWORD cursor = 0;
         if (program.Audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr) == DS_OK) {
-            form.ProgressBar1.SetMax(static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
+            form.ProgressBar1.SetMax(
+                static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
             form.ProgressBar1.SetPosition(static_cast<int>(cursor));
         }
     }
@@ -156,9 +157,8 @@ void ReadShownPage(Program& program, HRESULT& result) {
     if (blockAlign == 0) return;
     program.ScreenBytes = blockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ShowOffset = blockAlign * (program.Form.ScrollBar1.Position() / blockAlign);
-    const std::size_t screenBytes =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(program.ScreenBytes, 0)),
-                              program.ScopeBuffer.ByteSize());
+    const std::size_t screenBytes = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(program.ScreenBytes, 0)), program.ScopeBuffer.ByteSize());
 
     if (!program.ShowFromMemory) {
         if (!audio.CaptureBuffer) return;
@@ -184,7 +184,7 @@ void ReadShownPage(Program& program, HRESULT& result) {
         std::memcpy(program.ScopeBuffer.Bytes(), program.ShowData + program.ShowOffset,
                     static_cast<std::size_t>(length));
     }
-    program.SampleCount =
-        length > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(length / blockAlign, copyBytes / blockAlign))
-                   : 0;
+    program.SampleCount = length > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(
+                                           length / blockAlign, copyBytes / blockAlign))
+                                     : 0;
 }

@@ -12,9 +12,9 @@ struct AcquisitionValues {
     std::int32_t CaptureReadPos = 0;  // bytes taken from the capture ring so far
     std::int32_t SampleCount = 0;     // samples held in ScopeBuffer
     std::int32_t ScreenBytes = 0;
-    std::int32_t ShowOffset = 0;      // first byte of the recording on screen (Mode 4)
+    std::int32_t ShowOffset = 0;  // first byte of the recording on screen (Mode 4)
     std::int32_t ScrollStep = 0;
-    std::uint32_t LastTick = 0;       // 0 until the first tick
+    std::uint32_t LastTick = 0;  // 0 until the first tick
 };
 
 void StartOscBtnClick(Program& program);

@@ -7,14 +7,15 @@
 namespace {
 
 constexpr std::array<std::int32_t, 24> SelectableRates = {
-    8000,  11025, 12000, 16000, 22050,  24000,  28000,  32000,  36000,  40000,  44100,  48000,
-    52000, 56000, 60000, 64000, 72000,  88200,  100000, 120000, 140000, 176400, 180000, 190000};
+    8000,  11025, 12000, 16000, 22050, 24000, 28000,  32000,  36000,  40000,  44100,  48000,
+    52000, 56000, 60000, 64000, 72000, 88200, 100000, 120000, 140000, 176400, 180000, 190000};
 
 }  // namespace
 
 void BuildSampleRateTable(Program& program) {
     program.SampleRateCount = static_cast<std::int32_t>(SelectableRates.size());
-    for (std::size_t i = 0; i < SelectableRates.size(); ++i) program.SampleRateTable[i] = SelectableRates[i];
+    for (std::size_t i = 0; i < SelectableRates.size(); ++i)
+        program.SampleRateTable[i] = SelectableRates[i];
     TrackBar& bar = program.Form.TrackBar3;
     bar.SetMax(program.SampleRateCount);
     bar.PageSize = 1;
@@ -78,4 +79,6 @@ void UpdateLabels(Program& program) {
     form.Label3.SetCaption("Samples per second: " + std::to_string(program.SampleRate));
 }
 
-void SetTrackBarSilently(TrackBar& bar, int position) { bar.SetPositionSilently(position); }
+void SetTrackBarSilently(TrackBar& bar, int position) {
+    bar.SetPositionSilently(position);
+}

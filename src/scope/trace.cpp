@@ -32,18 +32,26 @@ struct Geometry {
 
 Geometry FrameGeometry(const Program& program) {
     const DrawingState& drawing = program.Drawing;
-    return {(drawing.ClipRect.Width - program.TraceWidth) / 2, drawing.ClipRect.Height / 2,
-            1.0 / program.SamplesPerPixel, program.TraceHeight / 65536.0,
-            drawing.DrawBitmap->Width, drawing.DrawBitmap->Height};
+    return {(drawing.ClipRect.Width - program.TraceWidth) / 2,
+            drawing.ClipRect.Height / 2,
+            1.0 / program.SamplesPerPixel,
+            program.TraceHeight / 65536.0,
+            drawing.DrawBitmap->Width,
+            drawing.DrawBitmap->Height};
 }
 
-std::int32_t RoundToInt(double value) { return static_cast<std::int32_t>(std::lrint(value)); }
+std::int32_t RoundToInt(double value) {
+    return static_cast<std::int32_t>(std::lrint(value));
+}
 
 double YFactor(const Program& program) {
     switch (program.Form.RadioGroup1.ItemIndex()) {
-        case 1: return 10.0;
-        case 2: return 100.0;
-        default: return 1.0;
+        case 1:
+            return 10.0;
+        case 2:
+            return 100.0;
+        default:
+            return 1.0;
     }
 }
 
@@ -63,7 +71,8 @@ void DrawOverlay(Program& program, const Geometry& g) {
     const std::int32_t count = std::min(program.SampleCount, SynthBufferLength);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t x = RoundToInt(g.Left + i * step);
-        const std::int32_t y = RoundToInt(g.CentreY - program.OverlayTrace[i] * program.TraceHeight / 65536.0);
+        const std::int32_t y =
+            RoundToInt(g.CentreY - program.OverlayTrace[i] * program.TraceHeight / 65536.0);
         if (i == 0) {
             drawing.MoveTo(x, y);
         } else {
@@ -75,9 +84,11 @@ void DrawOverlay(Program& program, const Geometry& g) {
 }  // namespace
 
 double ComputeScreenTiming(Program& program) {
-    program.ScreenBytes = program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
+    program.ScreenBytes =
+        program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
-    program.ScrollStep = RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
+    program.ScrollStep =
+        RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
     return 2 * std::numbers::pi / program.ScreenSeconds;
 }
 
@@ -136,7 +147,8 @@ void DrawTimeAxis(Program& program) {
     double tick = 1000.0;
     while (program.ScreenSeconds < tick) tick = tick / 10;
     const std::int64_t tickSamples = std::llrint(program.SampleRate * tick);
-    const std::int64_t screenSamples = static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
+    const std::int64_t screenSamples =
+        static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
     if (tickSamples > 0) {
         const bool allMajor = static_cast<double>(screenSamples) / tickSamples < 8;
         std::int64_t n = 0;
@@ -162,7 +174,8 @@ void DrawTimeAxis(Program& program) {
         }
     }
     if (canvas) {
-        canvas->TextOut(g.W - 150, 10, "time scope " + FixedText(program.SamplesPerPixel * span, 4) + " s");
+        canvas->TextOut(g.W - 150, 10,
+                        "time scope " + FixedText(program.SamplesPerPixel * span, 4) + " s");
     }
 }
 
@@ -177,10 +190,11 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
         program.BackColor = GridBackColor;
         bitmap.FillRect(0, 0, g.W - 1, g.H - 1, program.BackColor);
         const std::int32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
-        program.TimeOffset = program.Mode == 4 && blockAlign > 0 && program.Audio.CaptureFormat.nSamplesPerSec > 0
-                                 ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
-                                       program.Audio.CaptureFormat.nSamplesPerSec
-                                 : 0.0;
+        program.TimeOffset =
+            program.Mode == 4 && blockAlign > 0 && program.Audio.CaptureFormat.nSamplesPerSec > 0
+                ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
+                      program.Audio.CaptureFormat.nSamplesPerSec
+                : 0.0;
         DrawVoltAxis(program);
         DrawTimeAxis(program);
         program.GridDirty = false;
@@ -203,7 +217,8 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
         }
     }
 
-    const std::int32_t blockAlign = std::max<std::int32_t>(program.Audio.CaptureFormat.nBlockAlign, 1);
+    const std::int32_t blockAlign =
+        std::max<std::int32_t>(program.Audio.CaptureFormat.nBlockAlign, 1);
     const std::int32_t firstShown = program.Form.ScrollBar1.Position() / blockAlign;
     drawing.SetDrawColor(MarkColor);
     for (const std::int32_t mark : {program.MarkBegin, program.MarkEnd}) {
@@ -214,5 +229,6 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
     }
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
-    if (program.Form.PaintBox1.Surface != nullptr) bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
+    if (program.Form.PaintBox1.Surface != nullptr)
+        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
 }

@@ -19,7 +19,7 @@ struct ControlPlace {
 };
 
 class Control {
-public:
+  public:
     std::string Name;
     ControlPlace Place;
     // Set by the window: called after every change of the control's state.
@@ -32,7 +32,7 @@ public:
     void SetVisible(bool value) { Set(visible_, value); }
     void SetCaption(std::string value) { Set(caption_, std::move(value)); }
 
-protected:
+  protected:
     template <typename T>
     void Set(T& field, T value) {
         if (field == value) return;
@@ -43,7 +43,7 @@ protected:
         if (ViewUpdate) ViewUpdate();
     }
 
-private:
+  private:
     bool enabled_ = true;
     bool visible_ = true;
     std::string caption_;
@@ -52,7 +52,7 @@ private:
 using Label = Control;
 
 class Button : public Control {
-public:
+  public:
     std::function<void()> OnClick;
     // A programmatic click: runs the handler whatever the enabled state.
     void Click() {
@@ -63,7 +63,7 @@ public:
 // A horizontal track bar: the position stays inside [Min, Max]; a change of
 // position fires OnChange.
 class TrackBar : public Control {
-public:
+  public:
     std::function<void()> OnChange;
     int Frequency = 1;
     int PageSize = 1;
@@ -92,7 +92,7 @@ public:
         OnChange = std::move(handler);
     }
 
-private:
+  private:
     int min_ = 0;
     int max_ = 10;
     int position_ = 0;
@@ -101,7 +101,7 @@ private:
 // The horizontal scroll bar under the screen; positions are byte offsets of the
 // shown recording. SmallChange and LargeChange are the control's 16-bit fields.
 class ScrollBar : public Control {
-public:
+  public:
     std::function<void()> OnChange;
     std::int16_t SmallChange = 1;
     std::int16_t LargeChange = 1;
@@ -125,7 +125,7 @@ public:
         if (OnChange) OnChange();
     }
 
-private:
+  private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
@@ -133,7 +133,7 @@ private:
 };
 
 class ProgressBar : public Control {
-public:
+  public:
     int Min() const { return min_; }
     int Max() const { return max_; }
     int Position() const { return position_; }
@@ -141,14 +141,14 @@ public:
     void SetMax(int value) { Set(max_, value); }
     void SetPosition(int value) { Set(position_, value); }
 
-private:
+  private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
 };
 
 class RadioGroup : public Control {
-public:
+  public:
     std::vector<std::string> Items;
     int Columns = 1;
     std::function<void()> OnClick;
@@ -162,12 +162,12 @@ public:
         if (OnClick) OnClick();
     }
 
-private:
+  private:
     int itemIndex_ = -1;
 };
 
 class Timer {
-public:
+  public:
     std::function<void()> OnTimer;
     std::function<void()> ViewUpdate;
 
@@ -188,7 +188,7 @@ public:
         if (OnTimer) OnTimer();
     }
 
-private:
+  private:
     bool enabled_ = false;
     int interval_ = 1000;
 };

@@ -4,6 +4,6 @@
 #include "support/services.h"
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     void ShowMessage(const std::string& text) override;
 };

@@ -8,32 +8,32 @@
 
 // The millisecond tick count of the system (wraps after about 49.7 days).
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint32_t GetTickCount() = 0;
 };
 
 // std::chrono::steady_clock in milliseconds.
 class SystemClock final : public Clock {
-public:
+  public:
     std::uint32_t GetTickCount() override;
 };
 
 // A clock that moves only when a test moves it.
 class SteppedClock final : public Clock {
-public:
+  public:
     explicit SteppedClock(std::uint32_t start = 1000) : now_(start) {}
     std::uint32_t GetTickCount() override { return now_; }
     void Advance(std::uint32_t milliseconds) { now_ += milliseconds; }
     void Set(std::uint32_t now) { now_ = now; }
 
-private:
+  private:
     std::uint32_t now_;
 };
 
 // Modal message boxes of the main window.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A modal box with the text and an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
@@ -41,7 +41,7 @@ public:
 
 // Keeps what would have been shown.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     std::vector<std::string> Messages;
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
 };

@@ -1,4 +1,6 @@
 // The real main window on the offscreen platform with the virtual sound backend.
+#include "app/main_window.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -6,14 +8,13 @@
 #include <QScrollBar>
 #include <QSlider>
 
-#include "app/main_window.h"
 #include "app/program_fixture.h"
 #include "drawing/paint_box_widget.h"
 
 namespace {
 
 class MainWindowTest : public ProgramFixture {
-protected:
+  protected:
     void Show() {
         program.CommandLine = {"oscilloscope"};
         window.Create();
@@ -71,7 +72,8 @@ TEST_F(MainWindowTest, ResizingGrowsThePaintBoxAndRemakesTheBitmaps) {
     EXPECT_EQ(window.PaintBox()->size(), QSize(1000 - 172, 600 - 42));
     EXPECT_EQ(program.Drawing.ClipRect.Width, 1000 - 172 + 1);
     EXPECT_EQ(program.Drawing.DrawBitmap->Height, 600 - 42 + 1);
-    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->geometry(), QRect(160, 406 + 600 - 437, 1000 - 172, 19));
+    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->geometry(),
+              QRect(160, 406 + 600 - 437, 1000 - 172, 19));
     EXPECT_EQ(program.Mode, 1);
 }
 

@@ -24,7 +24,8 @@ struct PanelCase {
     PanelState Expected;
 };
 
-class UpdateControlPanelTest : public ProgramFixture, public testing::WithParamInterface<PanelCase> {};
+class UpdateControlPanelTest : public ProgramFixture,
+                               public testing::WithParamInterface<PanelCase> {};
 
 TEST_P(UpdateControlPanelTest, EnablesAndCaptionsByMode) {
     const PanelCase& c = GetParam();
@@ -46,8 +47,9 @@ TEST_P(UpdateControlPanelTest, EnablesAndCaptionsByMode) {
         EXPECT_EQ(f.PlaySoundBtn.Caption(), e.PlayCaption);
     }
     EXPECT_EQ(f.ScrollBar1.Visible(), e.ScrollBarVisible);
-    for (const Control* c2 : {static_cast<const Control*>(&f.TrackBar1), static_cast<const Control*>(&f.TrackBar2),
-                              static_cast<const Control*>(&f.Label1), static_cast<const Control*>(&f.Label2)}) {
+    for (const Control* c2 :
+         {static_cast<const Control*>(&f.TrackBar1), static_cast<const Control*>(&f.TrackBar2),
+          static_cast<const Control*>(&f.Label1), static_cast<const Control*>(&f.Label2)}) {
         EXPECT_EQ(c2->Enabled(), e.TrackBarsEnabled) << c2->Name;
     }
     EXPECT_EQ(f.TrackBar3.Enabled(), e.RateEnabled);
@@ -57,20 +59,32 @@ TEST_P(UpdateControlPanelTest, EnablesAndCaptionsByMode) {
     EXPECT_EQ(f.StartOscBtn.Enabled(), e.InfoAboutEnabled);
 }
 
-const PanelState Idle{"Start Oscilloscope", false, true, false, false, false, "", false, true, true, true};
-const PanelState IdleWithRecording{"Start Oscilloscope", false, true, true, true, true, "Play:44100", false, true, true, true};
+const PanelState Idle{
+    "Start Oscilloscope", false, true, false, false, false, "", false, true, true, true};
+const PanelState IdleWithRecording{"Start Oscilloscope", false, true, true, true, true,
+                                   "Play:44100",         false, true, true, true};
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, UpdateControlPanelTest,
-    testing::Values(
-        PanelCase{0, 0, Idle},
-        PanelCase{1, 0, {"Stop Oscilloscope", true, false, false, false, false, "", false, true, true, true}},
-        PanelCase{3, 44100, {"Start Oscilloscope", false, true, false, false, true, "Stop Play", false, false, false, false}},
-        PanelCase{4, 44100, {"Start Oscilloscope", false, true, true, false, true, "Play:44100", true, true, false, true}},
-        PanelCase{5, 0, Idle}, PanelCase{6, 0, Idle}, PanelCase{7, 0, Idle}, PanelCase{8, 0, Idle},
-        PanelCase{0, 44100, IdleWithRecording}, PanelCase{5, 44100, IdleWithRecording},
-        PanelCase{6, 44100, IdleWithRecording}, PanelCase{7, 44100, IdleWithRecording},
-        PanelCase{8, 44100, IdleWithRecording}));
+INSTANTIATE_TEST_SUITE_P(Modes, UpdateControlPanelTest,
+                         testing::Values(PanelCase{0, 0, Idle},
+                                         PanelCase{1,
+                                                   0,
+                                                   {"Stop Oscilloscope", true, false, false, false,
+                                                    false, "", false, true, true, true}},
+                                         PanelCase{3,
+                                                   44100,
+                                                   {"Start Oscilloscope", false, true, false, false,
+                                                    true, "Stop Play", false, false, false, false}},
+                                         PanelCase{4,
+                                                   44100,
+                                                   {"Start Oscilloscope", false, true, true, false,
+                                                    true, "Play:44100", true, true, false, true}},
+                                         PanelCase{5, 0, Idle}, PanelCase{6, 0, Idle},
+                                         PanelCase{7, 0, Idle}, PanelCase{8, 0, Idle},
+                                         PanelCase{0, 44100, IdleWithRecording},
+                                         PanelCase{5, 44100, IdleWithRecording},
+                                         PanelCase{6, 44100, IdleWithRecording},
+                                         PanelCase{7, 44100, IdleWithRecording},
+                                         PanelCase{8, 44100, IdleWithRecording}));
 
 class PanelTest : public ProgramFixture {};
 

@@ -17,7 +17,7 @@
 #include "support/services.h"
 
 class ProgramFixture : public testing::Test {
-protected:
+  protected:
     ProgramFixture() {
         sound.SetCaptureDevices({"HD Audio Microphone"});
         sound.SetOutputDevices({"HD Audio Speakers"});

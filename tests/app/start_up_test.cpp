@@ -13,7 +13,8 @@ struct CommandLineCase {
     std::int32_t StayOnTop;
 };
 
-class CommandLineTest : public ProgramFixture, public testing::WithParamInterface<CommandLineCase> {};
+class CommandLineTest : public ProgramFixture,
+                        public testing::WithParamInterface<CommandLineCase> {};
 
 const std::string ExistingDirectory = std::filesystem::temp_directory_path().string();
 
@@ -111,8 +112,8 @@ TEST_F(StartUpTest, WithoutAMicrophoneShowsOneMessageAndEnds) {
 TEST_F(StartUpTest, ShutDownReleasesTheSoundObjectsInOrder) {
     Start();
     ShutDown(program);
-    EXPECT_EQ(sound.FreedObjects(),
-              (std::vector<std::string>{"CaptureBuffer", "CaptureDevice", "PrimaryBuffer", "SoundDevice"}));
+    EXPECT_EQ(sound.FreedObjects(), (std::vector<std::string>{"CaptureBuffer", "CaptureDevice",
+                                                              "PrimaryBuffer", "SoundDevice"}));
     EXPECT_EQ(sound.LiveObjects(), 0);
 }
 

@@ -1,5 +1,6 @@
-#include "app/program_fixture.h"
 #include "scope/time_base.h"
+
+#include "app/program_fixture.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+#include "scope/acquisition.h"
+
 #include <numeric>
 
 #include "app/program_fixture.h"
 #include "audio/virtual_sound.h"
 #include "drawing/memory_surface.h"
-#include "scope/acquisition.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ VirtualSignal Ramp() {
 }
 
 class AcquisitionTest : public ProgramFixture {
-protected:
+  protected:
     void SetUp() override {
         sound.SetSignal(Ramp());
         Start();
@@ -115,7 +116,8 @@ TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
     // The new ring restarted the signal; its first 441 samples came last.
     const std::vector<std::int16_t> after = Shown();
     ASSERT_GE(after.size(), 441u);
-    for (int i = 0; i < 441; ++i) EXPECT_EQ(after[after.size() - 441 + static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < 441; ++i)
+        EXPECT_EQ(after[after.size() - 441 + static_cast<std::size_t>(i)], i);
 }
 
 TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
@@ -127,7 +129,8 @@ TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
     program.Form.ShowBtn.SetEnabled(true);
     Tick(588'000);
     EXPECT_EQ(stops, 0);
-    EXPECT_EQ(program.Form.ProgressBar1.Max(), static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
+    EXPECT_EQ(program.Form.ProgressBar1.Max(),
+              static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
     EXPECT_FALSE(program.Form.ShowBtn.Enabled());
     Tick(1);
     EXPECT_EQ(stops, 1);
@@ -150,7 +153,9 @@ TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferP
     WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
     program.Audio.PlaybackFormat = format;
     DSBUFFERDESC desc{DSBufferDescSize, DSBCAPS_STATIC, 44100, 0, &format, {}};
-    ASSERT_EQ(program.Audio.SoundDevice->CreateSoundBuffer(&desc, program.Audio.PlayBuffer, nullptr), DS_OK);
+    ASSERT_EQ(
+        program.Audio.SoundDevice->CreateSoundBuffer(&desc, program.Audio.PlayBuffer, nullptr),
+        DS_OK);
     program.Audio.PlaybackBufferDesc = desc;
     ASSERT_EQ(program.Audio.PlayBuffer->Play(0, 0, 0), DS_OK);
     program.RecordedSeconds = 0.5;
@@ -173,7 +178,7 @@ TEST_F(AcquisitionTest, PlayingTickWithoutABufferEndsAtOnce) {
 }
 
 class ShownPageTest : public AcquisitionTest {
-protected:
+  protected:
     // A recording of `samples` samples (value = index) held in memory.
     void LoadIntoMemory(int samples) {
         memory.resize(static_cast<std::size_t>(samples));

@@ -1,9 +1,10 @@
+#include "scope/trace.h"
+
 #include <array>
 
 #include "app/program_fixture.h"
 #include "drawing/bm_fast.h"
 #include "drawing/memory_surface.h"
-#include "scope/trace.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr TColor MajorLine = 0x807050;
 constexpr TColor Yellow = 0x00FFFF;
 
 class TraceTest : public ProgramFixture {
-protected:
+  protected:
     void SetUp() override {
         Start();
         program.Form.StartOscBtn.Click();  // Mode 8: nothing but explicit renders draws
@@ -28,7 +29,8 @@ protected:
     // the text is rendered alone (white, on the grid's background) into a scratch
     // bitmap with the given font height and compared with the frame pixel by pixel,
     // leaving out the pixels where a grid line was drawn over the label later.
-    bool ShowsText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t fontHeight) const {
+    bool ShowsText(std::int32_t x, std::int32_t y, const std::string& text,
+                   std::int32_t fontHeight) const {
         BMFast expected;
         expected.Init(Frame().Width, Frame().Height, 4);
         expected.FillRect(0, 0, Frame().Width - 1, Frame().Height - 1, Background);

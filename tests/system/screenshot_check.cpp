@@ -34,8 +34,12 @@ Box FindScreen(const QImage& image) {
 }
 
 // The yellow trace: strong red and green, little blue (opaque or blended).
-bool IsTrace(QRgb p) { return qRed(p) > 110 && qGreen(p) > 110 && qBlue(p) < 90 && qRed(p) < qGreen(p) + 60; }
-bool IsWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+bool IsTrace(QRgb p) {
+    return qRed(p) > 110 && qGreen(p) > 110 && qBlue(p) < 90 && qRed(p) < qGreen(p) + 60;
+}
+bool IsWhite(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+}
 
 int Fail(const char* what) {
     std::fprintf(stderr, "screenshot_check: %s\n", what);
@@ -81,7 +85,8 @@ int main(int argc, char** argv) {
     }
     std::printf("trace in %d of %d columns, %d crossings of the centre line\n", tracedColumns,
                 traceWidth - 4, crossings);
-    if (tracedColumns < (traceWidth - 4) * 9 / 10) return Fail("the trace does not fill the screen");
+    if (tracedColumns < (traceWidth - 4) * 9 / 10)
+        return Fail("the trace does not fill the screen");
     const int minimum = std::atoi(argv[2]);
     const int maximum = std::atoi(argv[3]);
     if (crossings < minimum || crossings > maximum) return Fail("unexpected number of crossings");
