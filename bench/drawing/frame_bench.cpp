@@ -64,9 +64,9 @@ struct Frame {
         std::uint32_t noise = 12345;
         for (int i = 0; i < count; ++i) {
             noise = noise * 1664525u + 1013904223u;
-            const double sample =
-                32767.0 * tone.amplitude * std::sin(2 * std::numbers::pi * tone.hertz * i / 22050.0) +
-                static_cast<double>(noise >> 22) - 512.0;
+            const double sample = 32767.0 * tone.amplitude *
+                                      std::sin(2 * std::numbers::pi * tone.hertz * i / 22050.0) +
+                                  static_cast<double>(noise >> 22) - 512.0;
             trace.push_back(
                 {static_cast<std::int32_t>(std::lrint(left + i / double(SamplesPerPixel))),
                  static_cast<std::int32_t>(std::lrint(centreY - sample * yScale))});
@@ -109,11 +109,9 @@ void BM_Memcpy(benchmark::State& bench, int width, int height) {
 }
 
 BENCHMARK_CAPTURE(BM_Frame, 626x396_loud_1k, 625, 395, Loud1k)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, 626x396_quiet_100, 625, 395, Quiet100)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 626x396_quiet_100, 625, 395, Quiet100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Memcpy, 626x396, 625, 395)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Frame, 1920x1080_loud_1k, 1919, 1079, Loud1k)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, 1920x1080_loud_1k, 1919, 1079, Loud1k)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, 1920x1080_quiet_100, 1919, 1079, Quiet100)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Memcpy, 1920x1080, 1919, 1079)->Unit(benchmark::kMicrosecond);

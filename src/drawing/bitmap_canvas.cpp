@@ -38,7 +38,9 @@ QFont FontOfHeight(std::int32_t height) {
 }
 
 // Fonts need the GUI application; without one, text output does nothing.
-bool FontsAvailable() { return QGuiApplication::instance() != nullptr; }
+bool FontsAvailable() {
+    return QGuiApplication::instance() != nullptr;
+}
 
 }  // namespace
 
@@ -71,8 +73,7 @@ void BitmapCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text
     // The painter sets the top byte of what it touches to 0xff; in this bitmap that
     // byte is a transparency, and text is opaque. Glyphs may reach a little beyond
     // their cell.
-    const QRect touched =
-        cell.united(metrics.boundingRect(s).translated(x, y + metrics.ascent()));
+    const QRect touched = cell.united(metrics.boundingRect(s).translated(x, y + metrics.ascent()));
     const std::int32_t left = std::max(touched.left(), 0);
     const std::int32_t right = std::min(touched.right(), width_ - 1);
     const std::int32_t top = std::max(touched.top(), 0);
@@ -102,12 +103,13 @@ std::int32_t BitmapCanvas::FontSize() const {
     return static_cast<std::int32_t>(-std::lrint(fontHeight_ * 72.0 / 96.0));
 }
 
-void BitmapCanvas::SetFontHeight(std::int32_t height) { fontHeight_ = height; }
+void BitmapCanvas::SetFontHeight(std::int32_t height) {
+    fontHeight_ = height;
+}
 
 TColor BitmapCanvas::Pixel(std::int32_t x, std::int32_t y) const {
     if (bits_ == nullptr || x < 0 || x >= width_ || y < 0 || y >= height_) return 0xFFFFFFFFu;
-    const std::uint8_t* p =
-        bits_ + (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
+    const std::uint8_t* p = bits_ + (static_cast<std::size_t>(height_ - 1 - y) * width_ + x) * 4;
     return (TColor{p[0]} << 16) | (TColor{p[1]} << 8) | TColor{p[2]};
 }
 

@@ -23,7 +23,7 @@
 enum class BrushStyle { Solid, Clear };
 
 class BitmapCanvas : public PlotCanvas {
-public:
+  public:
     // Binds to width x height 4-byte pixels stored bottom-up at bits; the memory must
     // outlive the canvas.
     BitmapCanvas(std::uint8_t* bits, std::int32_t width, std::int32_t height);
@@ -61,7 +61,7 @@ public:
     // The default font height of a new canvas (8 points).
     static constexpr std::int32_t DefaultFontHeight = -11;
 
-private:
+  private:
     struct Painter;  // the Qt image over the bitmap memory
 
     std::uint8_t* bits_;

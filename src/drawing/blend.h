@@ -29,4 +29,6 @@ inline TColor Blend(TColor from, TColor to, double t) {
 }
 
 // The weight of a colour with transparency byte `transparency`.
-inline double OpacityOf(std::uint32_t transparency) { return 1.0 - transparency / 255.0; }
+inline double OpacityOf(std::uint32_t transparency) {
+    return 1.0 - transparency / 255.0;
+}

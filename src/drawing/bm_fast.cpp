@@ -150,8 +150,8 @@ void BMFast::FillClamped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std:
         std::uint8_t* row = Bits + Offset(cx1, y);
         if (BytesPerPixel == 4 && withTopByte) {
             // Whole pixels at once: the colour's four bytes in address order.
-            const std::uint32_t pixel = (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) |
-                                        ((colour & 0xFFu) << 16);
+            const std::uint32_t pixel =
+                (colour & 0xFF00FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16);
             std::uint8_t bytes[4];
             std::memcpy(bytes, &pixel, 4);
             for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(row + i, bytes, 4);

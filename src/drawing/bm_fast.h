@@ -22,7 +22,7 @@
 class PaintSurface;
 
 class BMFast {
-public:
+  public:
     // GetPixel's answer for a pixel outside the bitmap (-1).
     static constexpr TColor PixelOutside = 0xFFFFFFFFu;
 
@@ -54,8 +54,7 @@ public:
     TColor GetPixel(std::int32_t x, std::int32_t y) const;
     // Clamps x1, x2 into 0..Width-1 and y1, y2 into 0..Height-1 (raised to the lower
     // bound, then lowered to the upper one); true when the result is not empty.
-    bool ClampRect(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2,
-                   std::int32_t& y2) const;
+    bool ClampRect(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) const;
     // Fills the inclusive rectangle, all bytes of each pixel.
     void FillRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                   TColor colour);
@@ -67,8 +66,8 @@ public:
     // The pixels x1..x2 of row y.
     void HorzLine(std::int32_t x1, std::int32_t x2, std::int32_t y, TColor colour);
     // Ellipse outline, or filled ellipse, centred on (cx, cy) with radii rx, ry.
-    void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry,
-                 TColor colour, bool filled);
+    void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, TColor colour,
+                 bool filled);
     // Copies count pixels of row y from column x into the buffer. Copies nothing and
     // answers false when the run leaves the row or the buffer is too small.
     bool ReadRow(std::int32_t y, std::int32_t x, std::int32_t count,
@@ -84,7 +83,7 @@ public:
     std::int32_t Height = 0;
     std::int32_t ByteSize = 0;
     std::int32_t BytesPerPixel = 0;
-    std::uint8_t* Bits = nullptr;  // first byte of the pixel memory, or null
+    std::uint8_t* Bits = nullptr;          // first byte of the pixel memory, or null
     std::unique_ptr<BitmapCanvas> Canvas;  // text output; 4-byte bitmaps only
     bool Ready = false;                    // Init has finished
 
@@ -98,7 +97,7 @@ public:
         return Bits != nullptr && x >= 0 && x < Width && y >= 0 && y < Height;
     }
 
-private:
+  private:
     void FillClamped(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                      TColor colour, bool withTopByte);
     void DrawLineWide(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,

@@ -71,12 +71,13 @@ void DrawingState::SelectDrawTarget(std::int32_t target) {
     SetPlotTarget(target);
     if (target == BitmapTarget && DrawBitmap != nullptr && DrawBitmap->Width > 0 &&
         DrawBitmap->Height > 0) {
-        DrawBitmap->FillRect(0, 0, DrawBitmap->Width - 1, DrawBitmap->Height - 1,
-                             BackgroundColor);
+        DrawBitmap->FillRect(0, 0, DrawBitmap->Width - 1, DrawBitmap->Height - 1, BackgroundColor);
     }
 }
 
-void DrawingState::MoveTo(std::int32_t x, std::int32_t y) { PenPos = {x, y}; }
+void DrawingState::MoveTo(std::int32_t x, std::int32_t y) {
+    PenPos = {x, y};
+}
 
 void DrawingState::LineTo(std::int32_t x, std::int32_t y) {
     const TPoint p1 = PenPos;
@@ -197,9 +198,8 @@ void DrawingState::PlotSteps(std::int64_t x1, std::int64_t y1, std::int64_t dx, 
                              std::int64_t n, std::int64_t first, std::int64_t last) {
     const TColor colour = DrawColor;
     BMFast* bitmap = DrawBitmap.get();
-    const bool direct = plot_ == &DrawingState::BitmapPlot && PenWidth == 1 &&
-                        bitmap != nullptr && bitmap->Bits != nullptr &&
-                        bitmap->BytesPerPixel == 4;
+    const bool direct = plot_ == &DrawingState::BitmapPlot && PenWidth == 1 && bitmap != nullptr &&
+                        bitmap->Bits != nullptr && bitmap->BytesPerPixel == 4;
     if (!direct) {
         const double sx = static_cast<double>(dx) / static_cast<double>(n);
         const double sy = static_cast<double>(dy) / static_cast<double>(n);

@@ -18,7 +18,7 @@
 #include "drawing/plot_canvas.h"
 
 class DrawingState {
-public:
+  public:
     // Pixel size of the drawing bitmaps.
     static constexpr std::int32_t DrawBytesPerPixel = 4;
     // Plot target that draws into DrawBitmap; any other value plots on DrawCanvas.
@@ -69,7 +69,7 @@ public:
     std::int32_t PlotTarget = 0;
     TPoint PenPos;
 
-private:
+  private:
     using PlotSlot = void (DrawingState::*)(std::int32_t, std::int32_t, TColor);
     using PeekSlot = TColor (DrawingState::*)(std::int32_t, std::int32_t);
 

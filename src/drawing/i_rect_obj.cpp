@@ -6,7 +6,9 @@
 
 namespace {
 
-std::int32_t Sign(std::int64_t v) { return (v > 0) - (v < 0); }
+std::int32_t Sign(std::int64_t v) {
+    return (v > 0) - (v < 0);
+}
 
 }  // namespace
 
@@ -95,7 +97,9 @@ void SetFromRect(const TRect& r, IRectObj& target) {
     target.Init(r.Left, r.Top, r.Right, r.Bottom);
 }
 
-bool PointsEqual(TPoint a, TPoint b) { return a.X == b.X && a.Y == b.Y; }
+bool PointsEqual(TPoint a, TPoint b) {
+    return a.X == b.X && a.Y == b.Y;
+}
 
 std::int32_t EdgeCrossing(TPoint a, TPoint b, EdgeKind kind, TPoint p1, TPoint p2) {
     const auto side = [&](TPoint p) {
@@ -112,7 +116,8 @@ std::int32_t EdgeCrossing(TPoint a, TPoint b, EdgeKind kind, TPoint p1, TPoint p
 }
 
 std::int32_t LineSide(TPoint p, TPoint q, TPoint r) {
-    const double v = (static_cast<double>(q.Y) - r.Y) * p.X + (static_cast<double>(r.Y) - p.Y) * q.X +
+    const double v = (static_cast<double>(q.Y) - r.Y) * p.X +
+                     (static_cast<double>(r.Y) - p.Y) * q.X +
                      (static_cast<double>(p.Y) - q.Y) * r.X;
     if (v >= 0.5) return 1;
     if (v <= -0.5) return -1;

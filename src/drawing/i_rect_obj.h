@@ -7,7 +7,7 @@
 #include "drawing/drawing_types.h"
 
 class IRectObj {
-public:
+  public:
     // Sets the corners (not reordered) and the size.
     IRectObj& Init(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     // Width := Right - Left + 1, Height := Bottom - Top + 1.

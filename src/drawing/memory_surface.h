@@ -9,7 +9,7 @@
 #include "drawing/paint_surface.h"
 
 class MemorySurface : public PaintSurface {
-public:
+  public:
     MemorySurface(std::int32_t width, std::int32_t height);
 
     void ShowBitmap(const BMFast& bitmap, std::int32_t x, std::int32_t y) override;
@@ -21,7 +21,7 @@ public:
     // How many pictures have been shown.
     std::int32_t ShowCount() const { return showCount_; }
 
-private:
+  private:
     std::int32_t width_;
     std::int32_t height_;
     std::int32_t showCount_ = 0;

@@ -14,7 +14,9 @@ PaintBoxWidget::PaintBoxWidget(QWidget* parent) : QWidget(parent) {
     picture_.fill(Qt::black);
 }
 
-TRect PaintBoxWidget::ClientRect() const { return {0, 0, width(), height()}; }
+TRect PaintBoxWidget::ClientRect() const {
+    return {0, 0, width(), height()};
+}
 
 void PaintBoxWidget::FitPicture() {
     // A hidden widget gets its resize event only when it is shown; the picture
@@ -37,11 +39,11 @@ void PaintBoxWidget::ShowBitmap(const BMFast& bitmap, std::int32_t x, std::int32
     FitPicture();
     // The overlap of the bitmap placed at (x, y) with the picture.
     const std::int64_t left = std::max<std::int64_t>(x, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + bitmap.Width,
-                                                      picture_.width());
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{x} + bitmap.Width, picture_.width());
     const std::int64_t top = std::max<std::int64_t>(y, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + bitmap.Height,
-                                                       picture_.height());
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{y} + bitmap.Height, picture_.height());
     if (left < right && top < bottom) {
         const auto count = static_cast<std::int32_t>(right - left);
         const auto srcX = static_cast<std::int32_t>(left - x);
@@ -73,8 +75,9 @@ TColor PaintBoxWidget::Pixel(std::int32_t x, std::int32_t y) const {
 void PaintBoxWidget::SetPixel(std::int32_t x, std::int32_t y, TColor colour) {
     FitPicture();
     if (x < 0 || x >= picture_.width() || y < 0 || y >= picture_.height()) return;
-    picture_.setPixel(x, y, qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                                 static_cast<int>((colour >> 16) & 0xFF)));
+    picture_.setPixel(x, y,
+                      qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                           static_cast<int>((colour >> 16) & 0xFF)));
     update();
 }
 

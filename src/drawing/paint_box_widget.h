@@ -13,7 +13,7 @@
 class PaintBoxWidget : public QWidget, public PaintSurface, public PlotCanvas {
     Q_OBJECT
 
-public:
+  public:
     explicit PaintBoxWidget(QWidget* parent = nullptr);
 
     // The client rectangle as the windowing layer gives it: (0, 0, width, height).
@@ -34,11 +34,11 @@ public:
     TColor Pixel(std::int32_t x, std::int32_t y) const override;
     void SetPixel(std::int32_t x, std::int32_t y, TColor colour) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void FitPicture();
 
     QImage picture_;

@@ -7,7 +7,7 @@
 class BMFast;
 
 class PaintSurface {
-public:
+  public:
     virtual ~PaintSurface() = default;
     // Puts the bitmap's picture with its top left corner at (x, y); what falls outside
     // the surface is cut off. The bitmap has 3- or 4-byte pixels and pixel memory.

@@ -11,7 +11,7 @@
 enum class TPenMode { Copy, Xor };
 
 class PlotCanvas {
-public:
+  public:
     virtual ~PlotCanvas() = default;
     virtual void SetPenColor(TColor colour) = 0;
     virtual void SetPenWidth(std::int32_t width) = 0;

@@ -28,7 +28,7 @@ TEST(BMFastInit, SizesMemoryAndCanvas) {
         {0, 0, 4, 0, 0, 0, false, false},  // the start-up size
         {1, 5, 4, 0, 5, 0, false, false},
         {-4, 5, 4, 0, 5, 0, false, false},
-        {4, 4, 5, 0, 0, 0, false, false},  // unsupported pixel size
+        {4, 4, 5, 0, 0, 0, false, false},          // unsupported pixel size
         {65536, 65536, 4, 0, 0, 0, false, false},  // more than the byte count can hold
     };
     for (const InitCase& c : cases) {
@@ -107,8 +107,8 @@ TEST(BMFastFill, FillRectClampsBeforeTheEmptinessTest) {
         BMFast bitmap;
         bitmap.Init(6, 4, 4);
         bitmap.FillRect(c.x1, c.y1, c.x2, c.y2, 0x80ABCDEF);
-        EXPECT_EQ(PixelsNot(bitmap, 0), c.expected) << c.x1 << "," << c.y1 << "-" << c.x2 << ","
-                                                    << c.y2;
+        EXPECT_EQ(PixelsNot(bitmap, 0), c.expected)
+            << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
         for (const auto& [x, y] : c.expected) EXPECT_EQ(bitmap.GetPixel(x, y), 0x80ABCDEFu);
     }
 }
@@ -136,8 +136,11 @@ TEST(BMFastCopy, CopyPixelsOnlyBetweenEqualBitmaps) {
         int width, height, bytesPerPixel;
         bool copied;
     };
-    const Case cases[] = {{6, 4, 4, true}, {8, 4, 4, false}, {4, 6, 4, true},  // same byte size
-                          {8, 4, 3, false}, {0, 0, 4, false}};
+    const Case cases[] = {{6, 4, 4, true},
+                          {8, 4, 4, false},
+                          {4, 6, 4, true},  // same byte size
+                          {8, 4, 3, false},
+                          {0, 0, 4, false}};
     for (const Case& c : cases) {
         BMFast target;
         target.Init(c.width, c.height, c.bytesPerPixel);
@@ -218,8 +221,8 @@ TEST(BMFastLines, DrawLineLeavesOutItsEndPoint) {
         BMFast bitmap;
         bitmap.Init(8, 8, 4);
         bitmap.DrawLine(c.x1, c.y1, c.x2, c.y2, 0xFFFFFF);
-        EXPECT_EQ(PixelsNot(bitmap, 0), c.expected) << c.x1 << "," << c.y1 << "-" << c.x2 << ","
-                                                    << c.y2;
+        EXPECT_EQ(PixelsNot(bitmap, 0), c.expected)
+            << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
     }
 }
 
@@ -237,8 +240,8 @@ TEST(BMFastLines, HorzLineSkipsWhatIsOutside) {
 TEST(BMFastLines, EllipseCases) {
     const int cx = 10, cy = 10;
     PixelSet circle2;
-    for (int d = -1; d <= 1; ++d) circle2.insert({{cx - 2, cy + d}, {cx + 2, cy + d},
-                                                  {cx + d, cy - 2}, {cx + d, cy + 2}});
+    for (int d = -1; d <= 1; ++d)
+        circle2.insert({{cx - 2, cy + d}, {cx + 2, cy + d}, {cx + d, cy - 2}, {cx + d, cy + 2}});
     struct Case {
         int rx, ry;
         bool filled;

@@ -11,7 +11,7 @@
 namespace {
 
 class CanvasText : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bitmap.Init(300, 200, 4);
         ASSERT_NE(bitmap.Canvas, nullptr);

@@ -32,14 +32,14 @@ TEST(IRectObj, OverlapsIncludesTouching) {
         bool overlaps;
     };
     const Case cases[] = {
-        {2, 2, 4, 4, true},        // inside
-        {-5, -5, 15, 15, true},    // around
-        {10, 10, 20, 20, true},    // shares the corner pixel
-        {-5, 3, 0, 6, true},       // shares a column
-        {3, -5, 6, 20, true},      // crosses vertically, no corner inside
-        {-5, 3, 20, 6, true},      // crosses horizontally
-        {11, 0, 20, 10, false},    // right beside
-        {0, -5, 10, -1, false},    // right above
+        {2, 2, 4, 4, true},      // inside
+        {-5, -5, 15, 15, true},  // around
+        {10, 10, 20, 20, true},  // shares the corner pixel
+        {-5, 3, 0, 6, true},     // shares a column
+        {3, -5, 6, 20, true},    // crosses vertically, no corner inside
+        {-5, 3, 20, 6, true},    // crosses horizontally
+        {11, 0, 20, 10, false},  // right beside
+        {0, -5, 10, -1, false},  // right above
         {12, -3, 20, 4, false},
     };
     for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(IRectObj, ClipSegmentCases) {
         {{-2, 4}, {4, -2}, true, {0, 2}, {2, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.p1.X << "," << c.p1.Y << ")-(" << c.p2.X
-                                        << "," << c.p2.Y << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.p1.X << "," << c.p1.Y << ")-(" << c.p2.X << "," << c.p2.Y << ")");
         TPoint p1 = c.p1;
         TPoint p2 = c.p2;
         IRectObj scratch;

@@ -12,7 +12,7 @@ namespace {
 // A drawing state with a drawing area of `width` x `height` pixels, as the window
 // sets it up, plotting into DrawBitmap.
 class LineDrawing : public testing::Test {
-protected:
+  protected:
     void SetUpArea(int width, int height) {
         state.DrawCanvas = &canvas;
         SetFromRect(TRect{0, 0, width - 1, height - 1}, state.ClipRect);
@@ -50,21 +50,44 @@ TEST(LineTo, PlotsEachStepOnceAndClipsToTheBorderPixel) {
         std::vector<TPoint> expected;
     };
     const Case cases[] = {
-        {"polyline: end points left out, vertices once", 20, 20,
+        {"polyline: end points left out, vertices once",
+         20,
+         20,
          {{10, 10}, {13, 10}, {13, 13}},
          {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {13, 11}, {13, 12}}},
         {"zero length", 20, 20, {{5, 5}, {5, 5}}, {}},
         {"halves round to even", 20, 20, {{0, 0}, {4, 2}}, {{0, 0}, {1, 0}, {2, 1}, {3, 2}}},
-        {"leaves the area", 10, 10, {{5, 5}, {5, 20}},
+        {"leaves the area",
+         10,
+         10,
+         {{5, 5}, {5, 20}},
          {{5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}, {5, 10}}},
-        {"crosses the area", 10, 10, {{-5, 5}, {15, 5}},
+        {"crosses the area",
+         10,
+         10,
+         {{-5, 5}, {15, 5}},
          {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}}},
-        {"enters the area: its end point is plotted", 10, 10, {{-3, 5}, {2, 5}},
+        {"enters the area: its end point is plotted",
+         10,
+         10,
+         {{-3, 5}, {2, 5}},
          {{0, 5}, {1, 5}, {2, 5}}},
         {"beside the area", 10, 10, {{20, 20}, {30, 25}}, {}},
         {"passes outside a corner", 10, 10, {{8, -4}, {14, 2}}, {}},
-        {"diagonal through the area", 10, 10, {{-3, -3}, {13, 13}},
-         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9},
+        {"diagonal through the area",
+         10,
+         10,
+         {{-3, -3}, {13, 13}},
+         {{0, 0},
+          {1, 1},
+          {2, 2},
+          {3, 3},
+          {4, 4},
+          {5, 5},
+          {6, 6},
+          {7, 7},
+          {8, 8},
+          {9, 9},
           {10, 10}}},
     };
     for (const Case& c : cases) {
@@ -150,8 +173,7 @@ TEST_F(LineDrawing, WidePen) {
     state.SetDrawColor(0x00FFFFFF);
     state.MoveTo(5, 5);
     state.LineTo(6, 5);  // plots (5, 5) only
-    EXPECT_EQ(PixelsNot(*state.DrawBitmap, 0),
-              (PixelSet{{5, 4}, {4, 5}, {5, 5}, {6, 5}, {5, 6}}));
+    EXPECT_EQ(PixelsNot(*state.DrawBitmap, 0), (PixelSet{{5, 4}, {4, 5}, {5, 5}, {6, 5}, {5, 6}}));
 
     state.SetDrawColor(0x8000FFFF);
     state.MoveTo(12, 12);
@@ -178,9 +200,7 @@ TEST_F(LineDrawing, SetPenWidthForThinLines) {
     const Case cases[] = {
         {0, 250.0, 1, 0xBF123456},  // three quarters transparent
         {0, 2.0, 0, 0x00123456},    // too thin: width stays 0
-        {0, 1000.0, 0, 0x00123456},
-        {1, 1.0, 1, 0x00123456},
-        {3, 250.0, 3, 0x00123456},
+        {0, 1000.0, 0, 0x00123456}, {1, 1.0, 1, 0x00123456}, {3, 250.0, 3, 0x00123456},
     };
     for (const Case& c : cases) {
         state.SetDrawColor(0x00123456);

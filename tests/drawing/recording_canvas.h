@@ -8,7 +8,7 @@
 #include "drawing/plot_canvas.h"
 
 class RecordingCanvas : public PlotCanvas {
-public:
+  public:
     void SetPenColor(TColor colour) override { penColor = colour; }
     void SetPenWidth(std::int32_t width) override { penWidth = width; }
     void SetPenMode(TPenMode mode) override { penMode = mode; }
