@@ -73,9 +73,10 @@ public:
 
     // Writes the smoothed copy of src[0..count-1] into dst[0..count-1]: blocks of
     // SmoothBlockLength samples (the last one may be shorter and still uses the table of
-    // SmoothBlockLength) replaced by their mean and first harmonics. src and dst must not
-    // overlap. Returns false (and changes nothing) for count <= 0. Afterwards the engine's
-    // state is what the last block left, as if the blocks had run one after another.
+    // SmoothBlockLength) replaced by their mean and first harmonics. src and dst are the
+    // same buffer or do not overlap. Returns false (and changes nothing) for count <= 0.
+    // Afterwards the engine's state is what the last block left, as if the blocks had run
+    // one after another.
     bool SmoothSamples(const std::int16_t* src, std::int16_t* dst, int count);
 
     // Row i (1..MaxHarmonics), column k (0..TableRowLength-1).
