@@ -29,14 +29,14 @@ class TraceTest : public ProgramFixture {
     // the text is rendered alone (white, on the grid's background) into a scratch
     // bitmap with the given font height and compared with the frame pixel by pixel,
     // leaving out the pixels where a grid line was drawn over the label later.
-    bool ShowsText(std::int32_t x, std::int32_t y, const std::string& text,
-                   std::int32_t fontHeight) const {
+    bool ShowsText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t fontHeight,
+                   TColor ink = 0xFFFFFF) const {
         BMFast expected;
         expected.Init(Frame().Width, Frame().Height, 4);
         expected.FillRect(0, 0, Frame().Width - 1, Frame().Height - 1, Background);
         BitmapCanvas& canvas = *expected.Canvas;
         canvas.SetFontHeight(fontHeight);
-        canvas.SetFontColor(0xFFFFFF);
+        canvas.SetFontColor(ink);
         canvas.SetBrushColor(Background);
         canvas.SetBrushStyle(BrushStyle::Solid);
         canvas.TextOut(x, y, text);
@@ -48,7 +48,7 @@ class TraceTest : public ProgramFixture {
                 const TColor shown = Frame().GetPixel(col, row);
                 if (shown == MinorLine || shown == MajorLine || shown == 0xFFD080u) continue;
                 if (expected.GetPixel(col, row) != shown) return false;
-                anyInk = anyInk || shown == 0xFFFFFF;
+                anyInk = anyInk || shown == ink;
             }
         }
         return anyInk;
@@ -182,13 +182,30 @@ TEST_F(TraceTest, OverlayIsDrawnInRedWithFrequencyLabels) {
     const std::int32_t y = 198 - static_cast<std::int32_t>(std::lrint(20000 * 356 / 65536.0));
     EXPECT_EQ(Frame().GetPixel(33, y), 0x5050FFu);
     EXPECT_EQ(Frame().GetPixel(60, y), Background);  // 50 points at 5 per pixel end at x = 41
-    // Frequency labels in red above the time labels: the first reads 0.000 Hz.
-    bool red = false;
-    for (std::int32_t yy = Frame().Height - 90; yy < Frame().Height - 70; ++yy) {
-        for (std::int32_t x = 31; x < 80; ++x) red = red || Frame().GetPixel(x, yy) == 0x5050FFu;
-    }
-    EXPECT_TRUE(red);
+    // Frequency labels in red above the time labels: i x pi^2 x rate / (width x spp x scale)
+    // at the tick i samples from the left.
+    const std::int32_t h = Frame().Height;
+    EXPECT_TRUE(ShowsText(31, h - 90, "0.000 Hz", TenPoints, 0x5050FF));
+    EXPECT_TRUE(ShowsText(31 + 220, h - 90, "850.399 Hz", TenPoints, 0x5050FF));
+    EXPECT_TRUE(ShowsText(31 + 220, h - 40, "0.05 s", TenPoints));
     EXPECT_TRUE(ShowsText(626 - 150, 10, "time scope 0.1277 s", TenPoints));
+}
+
+TEST_F(TraceTest, AmplitudeSpectrumIsStretchedByTheFrequencyScale) {
+    // One harmonic at index 10: two pixels per harmonic at 5 samples per pixel and
+    // scale 100, so its peak stands at x = 31 + 20.
+    std::array<std::int16_t, 20002> spectrum{};
+    spectrum[10] = 20000;
+    program.OverlayTrace = spectrum.data();
+    program.SpectrumKind = 3;
+    program.SampleCount = 50;
+    Render();
+    const std::int32_t peak = 198 - static_cast<std::int32_t>(std::lrint(20000 * 356 / 65536.0));
+    EXPECT_EQ(Frame().GetPixel(51, peak), 0x5050FFu);
+    EXPECT_NE(Frame().GetPixel(53, peak), 0x5050FFu);
+    program.SpectrumKind = 1;  // the other kinds run one point per sample, like the trace
+    Render();
+    EXPECT_EQ(Frame().GetPixel(33, peak), 0x5050FFu);
 }
 
 }  // namespace
