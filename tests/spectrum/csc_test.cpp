@@ -222,6 +222,16 @@ TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
     }
 }
 
+TEST(CscEngine, SmoothingInPlaceGivesTheSameCopy) {
+    CscEngine& engine = SharedEngine();
+    const Samples source = Tone(9500, 40.3, 20000, 0.1);
+    Samples copy(source.size());
+    ASSERT_TRUE(engine.SmoothSamples(source.data(), copy.data(), 9500));
+    Samples inPlace = source;
+    ASSERT_TRUE(engine.SmoothSamples(inPlace.data(), inPlace.data(), 9500));
+    EXPECT_EQ(inPlace, copy);
+}
+
 TEST(CscEngine, ConstantBlockGivesTwiceItsValueAndSynthesisesBack) {
     CscEngine& engine = SharedEngine();
     ASSERT_TRUE(engine.BuildSinCosTable(1000));
