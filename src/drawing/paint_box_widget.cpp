@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "drawing/bm_fast.h"
@@ -53,8 +54,17 @@ void PaintBoxWidget::ShowBitmap(const BMFast& bitmap, std::int32_t x, std::int32
             auto* dst = reinterpret_cast<QRgb*>(picture_.scanLine(static_cast<int>(row))) + left;
             // Blue, green, red in address order is the image's own byte order; the
             // top byte must read opaque for the image.
-            for (std::int32_t i = 0; i < count; ++i, src += bitmap.BytesPerPixel) {
-                dst[i] = 0xFF000000u | (QRgb{src[2]} << 16) | (QRgb{src[1]} << 8) | QRgb{src[0]};
+            static_assert(std::endian::native == std::endian::little);
+            if (bitmap.BytesPerPixel == 4) {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, src + 4 * static_cast<std::size_t>(i), sizeof pixel);
+                    dst[i] = 0xFF000000u | pixel;
+                }
+            } else {
+                for (std::int32_t i = 0; i < count; ++i, src += bitmap.BytesPerPixel) {
+                    dst[i] = 0xFF000000u | (QRgb{src[2]} << 16) | (QRgb{src[1]} << 8) | QRgb{src[0]};
+                }
             }
         }
     }
