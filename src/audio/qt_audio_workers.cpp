@@ -180,18 +180,24 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned)
     if (!running) {
         Stop();
         sink_ = std::make_unique<QAudioSink>(device_, format_);
+        // A quarter of a second in hand keeps the sound whole on a busy machine;
+        // playback does not need a short delay.
+        sink_->setBufferSize(format_.bytesForDuration(250000));
         progress_->playedBytes.store(0);
         queuedBytes_ = 0;
+        clock_.start();
+        expectedEndMs_ = 0;
     }
     reader_->Append(BlockReader::Block{data, bytes, 0, std::move(owned)});
     queuedBytes_ += bytes;
+    const qint64 blockMs = static_cast<qint64>(bytes) * 1000 / std::max(format_.bytesPerFrame() * format_.sampleRate(), 1);
+    expectedEndMs_ = std::max(expectedEndMs_, clock_.elapsed()) + blockMs;
     if (!running) {
         sink_->start(reader_.get());
         if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
             Stop();
             return false;
         }
-        started_.start();
         timer_->start();
     }
     progress_->playing.store(true);
@@ -214,14 +220,21 @@ void PlayWorker::Poll()
     if (!sink_) {
         return;
     }
-    const auto processed = static_cast<std::uint64_t>(std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
-    progress_->playedBytes.store(std::min(processed, queuedBytes_));
-    // Done when everything was handed over and the sink ran dry, stopped on an
-    // error, or (should the server never report the end) well after its length.
-    const qint64 lengthMs = format_.durationForBytes(static_cast<qint32>(std::min<std::uint64_t>(queuedBytes_, INT32_MAX))) / 1000;
-    const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState;
+    // The play cursor: what was handed to the server, but no more than the time
+    // since the start allows.
+    const qint64 elapsedMs = clock_.elapsed();
+    const auto handed = static_cast<std::uint64_t>(std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
+    const auto timed = static_cast<std::uint64_t>(format_.bytesForDuration(elapsedMs * 1000));
+    progress_->playedBytes.store(std::min({handed, timed, queuedBytes_}));
+    // The sink turns idle once it has handed everything over; the server still
+    // holds up to a buffer of sound then, so the end comes when the blocks' time
+    // and that buffer's have passed (stopping earlier would cut the tail). A sink
+    // that stopped on an error, or one that never turns idle, ends too.
+    const qint64 bufferMs = format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
+    const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState &&
+                         elapsedMs >= expectedEndMs_ + bufferMs + 50;
     const bool failed = sink_->state() == QAudio::StoppedState;
-    if (drained || failed || started_.elapsed() > lengthMs + 3000) {
+    if (drained || failed || elapsedMs > expectedEndMs_ + bufferMs + 3000) {
         progress_->playedBytes.store(queuedBytes_);
         Stop();
     }

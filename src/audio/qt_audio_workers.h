@@ -95,6 +95,7 @@ private:
     std::unique_ptr<BlockReader> reader_;
     std::unique_ptr<QAudioSink> sink_;
     QTimer* timer_;
-    QElapsedTimer started_;
+    QElapsedTimer clock_;            // since the sink started
+    qint64 expectedEndMs_ = 0;       // when the queued blocks end, on clock_
     std::uint64_t queuedBytes_ = 0;  // since the sink started
 };
