@@ -1,15 +1,14 @@
 #include "audio/devices.h"
 
-#include "support/services.h"
-
 #include <cmath>
 #include <cstring>
+
+#include "support/services.h"
 
 namespace {
 
 // A mono 16-bit PCM format at `rate`.
-void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate)
-{
+void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate) {
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
     format.nSamplesPerSec = static_cast<DWORD>(rate);
@@ -23,10 +22,9 @@ void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate)
 // 2866.5 and gives 2867 frames, where double arithmetic would land on 2866.5 and
 // round to 2866. A product that is negative, not a number or too large for a
 // buffer gives 0 bytes, which every buffer creation refuses.
-DWORD BufferBytes(const WAVEFORMATEX& format, double seconds)
-{
-    const long double frames =
-        std::nearbyintl(static_cast<long double>(format.nSamplesPerSec) * static_cast<long double>(seconds));
+DWORD BufferBytes(const WAVEFORMATEX& format, double seconds) {
+    const long double frames = std::nearbyintl(static_cast<long double>(format.nSamplesPerSec) *
+                                               static_cast<long double>(seconds));
     const long double bytes = frames * format.nBlockAlign * format.nChannels;
     if (!(bytes >= 0.0L) || bytes > 4294967295.0L) {
         return 0;
@@ -36,8 +34,8 @@ DWORD BufferBytes(const WAVEFORMATEX& format, double seconds)
 
 // The first device whose description contains "Audio" (case-sensitive) stops the
 // enumeration with its GUID and description; the primary driver entry is skipped.
-int TakeMatchingDevice(GUID* guid, const char* description, GUID& chosenGuid, std::string& chosenName)
-{
+int TakeMatchingDevice(GUID* guid, const char* description, GUID& chosenGuid,
+                       std::string& chosenName) {
     if (guid == nullptr || description == nullptr) {
         return 1;
     }
@@ -51,10 +49,11 @@ int TakeMatchingDevice(GUID* guid, const char* description, GUID& chosenGuid, st
 
 }  // namespace
 
-AudioDevices::~AudioDevices() { ReleaseSoundObjects(*this); }
+AudioDevices::~AudioDevices() {
+    ReleaseSoundObjects(*this);
+}
 
-void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result)
-{
+void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result) {
     result = system.DirectSoundCreate8(nullptr, devices.SoundDevice, nullptr);
     if (result != DS_OK) {
         return;
@@ -66,8 +65,8 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
     devices.PrimaryBufferDesc = DSBUFFERDESC{};
     devices.PrimaryBufferDesc.dwSize = DSBufferDescSize;
     devices.PrimaryBufferDesc.dwFlags = DSBCAPS_PRIMARYBUFFER;
-    result = devices.SoundDevice->CreateSoundBuffer(&devices.PrimaryBufferDesc, devices.PrimaryBuffer,
-                                                    nullptr);
+    result = devices.SoundDevice->CreateSoundBuffer(&devices.PrimaryBufferDesc,
+                                                    devices.PrimaryBuffer, nullptr);
     if (result != DS_OK) {
         return;
     }
@@ -84,15 +83,15 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
 }
 
 void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
-                       bool& startFailed, HRESULT& result)
-{
+                       bool& startFailed, HRESULT& result) {
     system.DirectSoundCaptureEnumerateA(CaptureEnumCallback, &devices);
     if (devices.CaptureDeviceName.empty()) {
         dialogs.ShowMessage("cannot find a microphone");
         startFailed = true;
         return;
     }
-    result = system.DirectSoundCaptureCreate8(&devices.CaptureDeviceGuid, devices.CaptureDevice, nullptr);
+    result = system.DirectSoundCaptureCreate8(&devices.CaptureDeviceGuid, devices.CaptureDevice,
+                                              nullptr);
     if (result != DS_OK) {
         return;
     }
@@ -101,8 +100,8 @@ void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dial
     devices.LastResult = devices.CaptureDevice->GetCaps(&devices.CaptureCaps);
 }
 
-void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result, double seconds)
-{
+void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result,
+                       double seconds) {
     if (!devices.CaptureDevice) {
         return;
     }
@@ -116,8 +115,8 @@ void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& 
     devices.CaptureBufferDesc.dwBufferBytes = BufferBytes(devices.CaptureFormat, seconds);
     devices.CaptureBufferDesc.lpwfxFormat = &devices.CaptureFormat;
 
-    result = devices.CaptureDevice->CreateCaptureBuffer(&devices.CaptureBufferDesc, devices.CaptureBuffer,
-                                                        nullptr);
+    result = devices.CaptureDevice->CreateCaptureBuffer(&devices.CaptureBufferDesc,
+                                                        devices.CaptureBuffer, nullptr);
     if (result != DS_OK) {
         return;
     }
@@ -131,8 +130,7 @@ void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& 
 }
 
 void SetUpPlaybackFormat(AudioDevices& devices, std::int32_t sampleRate, double recordedSeconds,
-                         HRESULT& result)
-{
+                         HRESULT& result) {
     FillMonoFormat(devices.PlaybackFormat, sampleRate);
     devices.PlaybackFormat.cbSize = 0;
     if (!devices.PrimaryBuffer) {
@@ -150,8 +148,7 @@ void SetUpPlaybackFormat(AudioDevices& devices, std::int32_t sampleRate, double 
     AllocateBufferList(devices);
 }
 
-void AllocateBufferList(AudioDevices& devices)
-{
+void AllocateBufferList(AudioDevices& devices) {
     for (std::int32_t i = 0; i < devices.BufferCount && i < BufferListLength; ++i) {
         sbtype& entry = devices.BufferList[static_cast<std::size_t>(i)];
         entry.data.reset();
@@ -161,20 +158,20 @@ void AllocateBufferList(AudioDevices& devices)
     }
 }
 
-int OutputEnumCallback(GUID* guid, const char* description, const char* /*module*/, void* context)
-{
+int OutputEnumCallback(GUID* guid, const char* description, const char* /*module*/, void* context) {
     auto& devices = *static_cast<AudioDevices*>(context);
-    return TakeMatchingDevice(guid, description, devices.OutputDeviceGuid, devices.OutputDeviceName);
+    return TakeMatchingDevice(guid, description, devices.OutputDeviceGuid,
+                              devices.OutputDeviceName);
 }
 
-int CaptureEnumCallback(GUID* guid, const char* description, const char* /*module*/, void* context)
-{
+int CaptureEnumCallback(GUID* guid, const char* description, const char* /*module*/,
+                        void* context) {
     auto& devices = *static_cast<AudioDevices*>(context);
-    return TakeMatchingDevice(guid, description, devices.CaptureDeviceGuid, devices.CaptureDeviceName);
+    return TakeMatchingDevice(guid, description, devices.CaptureDeviceGuid,
+                              devices.CaptureDeviceName);
 }
 
-void ReleaseSoundObjects(AudioDevices& devices)
-{
+void ReleaseSoundObjects(AudioDevices& devices) {
     for (sbtype& entry : devices.BufferList) {
         entry.buffer.reset();
     }

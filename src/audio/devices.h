@@ -5,12 +5,12 @@
 // parameters.
 #pragma once
 
-#include "audio/sound_layer.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "audio/sound_layer.h"
 
 class Dialogs;
 

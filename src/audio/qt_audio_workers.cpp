@@ -5,47 +5,41 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstring>
 
-QtAudioThread::QtAudioThread() : context_(new QObject)
-{
+QtAudioThread::QtAudioThread() : context_(new QObject) {
     thread_.setObjectName("audio");
     context_->moveToThread(&thread_);
     thread_.start();
 }
 
-QtAudioThread::~QtAudioThread()
-{
+QtAudioThread::~QtAudioThread() {
     thread_.quit();
     thread_.wait();
     delete context_;
 }
 
-void QtAudioThread::Run(const std::function<void()>& work)
-{
+void QtAudioThread::Run(const std::function<void()>& work) {
     if (QThread::currentThread() == &thread_) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(context_, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 // The QIODevice a QAudioSource writes into: copies the bytes into the ring, then
 // publishes the whole frames among them.
 class RingWriter : public QIODevice {
-public:
+  public:
     RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)
-        : ring_(std::move(ring)), onFull_(std::move(onFull))
-    {
-    }
+        : ring_(std::move(ring)), onFull_(std::move(onFull)) {}
     void Restart() { received_ = 0; }
 
-protected:
+  protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 bytes) override
-    {
+    qint64 writeData(const char* data, qint64 bytes) override {
         CaptureRing& ring = *ring_;
         if (!ring.capturing.load(std::memory_order_acquire) || bytes <= 0) {
             return bytes;
@@ -53,7 +47,8 @@ protected:
         const bool looping = ring.looping.load(std::memory_order_acquire);
         std::uint64_t count = static_cast<std::uint64_t>(bytes);
         if (!looping) {
-            count = std::min<std::uint64_t>(count, ring.length - std::min<std::uint64_t>(received_, ring.length));
+            count = std::min<std::uint64_t>(
+                count, ring.length - std::min<std::uint64_t>(received_, ring.length));
         }
         const char* from = data;
         std::uint64_t left = count;
@@ -65,7 +60,8 @@ protected:
             left -= piece;
             received_ += piece;
         }
-        ring.completeBytes.store(received_ - received_ % ring.blockAlign, std::memory_order_release);
+        ring.completeBytes.store(received_ - received_ % ring.blockAlign,
+                                 std::memory_order_release);
         if (!looping && received_ >= ring.length) {
             ring.capturing.store(false, std::memory_order_release);
             onFull_();
@@ -73,25 +69,26 @@ protected:
         return bytes;
     }
 
-private:
+  private:
     std::shared_ptr<CaptureRing> ring_;
     std::function<void()> onFull_;
     std::uint64_t received_ = 0;
 };
 
-CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring) : ring_(std::move(ring))
-{
+CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring) : ring_(std::move(ring)) {
     writer_ = std::make_unique<RingWriter>(ring_, [this] {
         // Stop the source once the current delivery has returned.
-        QMetaObject::invokeMethod(this, [this] { Stop(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Stop(); }, Qt::QueuedConnection);
     });
     writer_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-CaptureWorker::~CaptureWorker() { Stop(); }
+CaptureWorker::~CaptureWorker() {
+    Stop();
+}
 
-bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format)
-{
+bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format) {
     Stop();
     writer_->Restart();
     source_ = std::make_unique<QAudioSource>(device, format);
@@ -105,8 +102,7 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
     return true;
 }
 
-void CaptureWorker::Stop()
-{
+void CaptureWorker::Stop() {
     if (source_) {
         source_->stop();
         source_.reset();
@@ -115,7 +111,7 @@ void CaptureWorker::Stop()
 
 // The QIODevice a QAudioSink reads from: a queue of memory blocks.
 class BlockReader : public QIODevice {
-public:
+  public:
     struct Block {
         const char* data;
         std::size_t size;
@@ -126,8 +122,7 @@ public:
     void Clear() { blocks_.clear(); }
     bool Empty() const { return blocks_.empty(); }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
+    qint64 bytesAvailable() const override {
         qint64 total = QIODevice::bytesAvailable();
         for (const Block& block : blocks_) {
             total += static_cast<qint64>(block.size - block.offset);
@@ -135,13 +130,13 @@ public:
         return total;
     }
 
-protected:
-    qint64 readData(char* data, qint64 maximum) override
-    {
+  protected:
+    qint64 readData(char* data, qint64 maximum) override {
         qint64 done = 0;
         while (done < maximum && !blocks_.empty()) {
             Block& block = blocks_.front();
-            const auto piece = std::min<std::size_t>(static_cast<std::size_t>(maximum - done), block.size - block.offset);
+            const auto piece = std::min<std::size_t>(static_cast<std::size_t>(maximum - done),
+                                                     block.size - block.offset);
             std::memcpy(data + done, block.data + block.offset, piece);
             block.offset += piece;
             done += static_cast<qint64>(piece);
@@ -153,26 +148,27 @@ protected:
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+  private:
     std::deque<Block> blocks_;
 };
 
-PlayWorker::PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress)
+PlayWorker::PlayWorker(QAudioDevice device, QAudioFormat format,
+                       std::shared_ptr<PlayProgress> progress)
     : device_(std::move(device)),
       format_(format),
       progress_(std::move(progress)),
       reader_(std::make_unique<BlockReader>()),
-      timer_(new QTimer(this))
-{
+      timer_(new QTimer(this)) {
     reader_->open(QIODevice::ReadOnly);
     timer_->setInterval(10);
     connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
 }
 
-PlayWorker::~PlayWorker() { Stop(); }
+PlayWorker::~PlayWorker() {
+    Stop();
+}
 
-bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned)
-{
+bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned) {
     if (!owned.isEmpty()) {
         data = owned.constData();
     }
@@ -190,7 +186,8 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned)
     }
     reader_->Append(BlockReader::Block{data, bytes, 0, std::move(owned)});
     queuedBytes_ += bytes;
-    const qint64 blockMs = static_cast<qint64>(bytes) * 1000 / std::max(format_.bytesPerFrame() * format_.sampleRate(), 1);
+    const qint64 blockMs = static_cast<qint64>(bytes) * 1000 /
+                           std::max(format_.bytesPerFrame() * format_.sampleRate(), 1);
     expectedEndMs_ = std::max(expectedEndMs_, clock_.elapsed()) + blockMs;
     if (!running) {
         sink_->start(reader_.get());
@@ -204,8 +201,7 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned)
     return true;
 }
 
-void PlayWorker::Stop()
-{
+void PlayWorker::Stop() {
     timer_->stop();
     if (sink_) {
         sink_->stop();
@@ -215,22 +211,23 @@ void PlayWorker::Stop()
     progress_->playing.store(false);
 }
 
-void PlayWorker::Poll()
-{
+void PlayWorker::Poll() {
     if (!sink_) {
         return;
     }
     // The play cursor: what was handed to the server, but no more than the time
     // since the start allows.
     const qint64 elapsedMs = clock_.elapsed();
-    const auto handed = static_cast<std::uint64_t>(std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
+    const auto handed = static_cast<std::uint64_t>(
+        std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
     const auto timed = static_cast<std::uint64_t>(format_.bytesForDuration(elapsedMs * 1000));
     progress_->playedBytes.store(std::min({handed, timed, queuedBytes_}));
     // The sink turns idle once it has handed everything over; the server still
     // holds up to a buffer of sound then, so the end comes when the blocks' time
     // and that buffer's have passed (stopping earlier would cut the tail). A sink
     // that stopped on an error, or one that never turns idle, ends too.
-    const qint64 bufferMs = format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
+    const qint64 bufferMs =
+        format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
     const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState &&
                          elapsedMs >= expectedEndMs_ + bufferMs + 50;
     const bool failed = sink_->state() == QAudio::StoppedState;

@@ -5,19 +5,18 @@
 // playback go on while it is busy.
 #pragma once
 
-#include "audio/sound_common.h"
-
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
-
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+
+#include "audio/sound_common.h"
 
 class QAudioSink;
 class QAudioSource;
@@ -25,7 +24,7 @@ class QTimer;
 
 // One thread with its own event loop for every audio object of a sound system.
 class QtAudioThread {
-public:
+  public:
     QtAudioThread();
     ~QtAudioThread();
     QtAudioThread(const QtAudioThread&) = delete;
@@ -33,14 +32,15 @@ public:
     // Runs `work` in the audio thread and waits for it.
     void Run(const std::function<void()>& work);
 
-private:
+  private:
     QThread thread_;
     QObject* context_;  // lives in the audio thread
 };
 
 // A capture ring: written by the capture worker, read by the user-interface thread.
 struct CaptureRing {
-    explicit CaptureRing(DWORD bytes, WORD blockAlign) : memory(bytes), length(bytes), blockAlign(blockAlign) {}
+    explicit CaptureRing(DWORD bytes, WORD blockAlign)
+        : memory(bytes), length(bytes), blockAlign(blockAlign) {}
     ZeroedBytes memory;
     DWORD length;
     WORD blockAlign;
@@ -53,14 +53,14 @@ class RingWriter;
 
 // Lives in the audio thread; every call comes from there.
 class CaptureWorker : public QObject {
-public:
+  public:
     explicit CaptureWorker(std::shared_ptr<CaptureRing> ring);
     ~CaptureWorker() override;
     // Starts capturing from the ring's start; false if the device refuses.
     bool Start(const QAudioDevice& device, const QAudioFormat& format);
     void Stop();
 
-private:
+  private:
     std::shared_ptr<CaptureRing> ring_;
     std::unique_ptr<RingWriter> writer_;
     std::unique_ptr<QAudioSource> source_;
@@ -76,7 +76,7 @@ class BlockReader;
 
 // Lives in the audio thread; every call comes from there.
 class PlayWorker : public QObject {
-public:
+  public:
     PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress);
     ~PlayWorker() override;
     // Queues a block: `data` must stay valid until it has played or Stop; `owned`
@@ -86,7 +86,7 @@ public:
     // Stops and drops everything queued.
     void Stop();
 
-private:
+  private:
     void Poll();
 
     QAudioDevice device_;

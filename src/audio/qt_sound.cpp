@@ -1,27 +1,25 @@
 // The Qt Multimedia sound system: devices, enumeration and the waveform output.
 #include "audio/qt_sound.h"
 
-#include "audio/qt_audio_workers.h"
-#include "audio/qt_sound_objects.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMediaDevices>
-
 #include <cstring>
 #include <map>
 
-GUID GuidOfDevice(const QAudioDevice& device)
-{
+#include "audio/qt_audio_workers.h"
+#include "audio/qt_sound_objects.h"
+
+GUID GuidOfDevice(const QAudioDevice& device) {
     const QByteArray hash = QCryptographicHash::hash(device.id(), QCryptographicHash::Md5);
     GUID guid;
-    std::memcpy(guid.Bytes.data(), hash.constData(), std::min<std::size_t>(hash.size(), guid.Bytes.size()));
+    std::memcpy(guid.Bytes.data(), hash.constData(),
+                std::min<std::size_t>(hash.size(), guid.Bytes.size()));
     return guid;
 }
 
-QAudioFormat ToQtFormat(const WAVEFORMATEX& format)
-{
+QAudioFormat ToQtFormat(const WAVEFORMATEX& format) {
     QAudioFormat qtFormat;
     qtFormat.setSampleRate(static_cast<int>(format.nSamplesPerSec));
     qtFormat.setChannelCount(format.nChannels);
@@ -33,8 +31,7 @@ namespace {
 
 // The audio server reports its devices asynchronously: wait, at most about 2 s,
 // until both lists are non-empty and have not changed for a short while.
-void WaitForDeviceLists()
-{
+void WaitForDeviceLists() {
     if (QCoreApplication::instance() == nullptr) {
         return;
     }
@@ -42,13 +39,16 @@ void WaitForDeviceLists()
     QElapsedTimer clock;
     clock.start();
     qint64 lastChange = 0;
-    QObject::connect(&devices, &QMediaDevices::audioInputsChanged, [&] { lastChange = clock.elapsed(); });
-    QObject::connect(&devices, &QMediaDevices::audioOutputsChanged, [&] { lastChange = clock.elapsed(); });
+    QObject::connect(&devices, &QMediaDevices::audioInputsChanged,
+                     [&] { lastChange = clock.elapsed(); });
+    QObject::connect(&devices, &QMediaDevices::audioOutputsChanged,
+                     [&] { lastChange = clock.elapsed(); });
     constexpr qint64 LimitMs = 2000;
     constexpr qint64 QuietMs = 50;
     while (clock.elapsed() < LimitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const bool listed = !QMediaDevices::audioInputs().isEmpty() && !QMediaDevices::audioOutputs().isEmpty();
+        const bool listed =
+            !QMediaDevices::audioInputs().isEmpty() && !QMediaDevices::audioOutputs().isEmpty();
         if (listed && clock.elapsed() - lastChange >= QuietMs) {
             return;
         }
@@ -57,8 +57,8 @@ void WaitForDeviceLists()
 }
 
 // The device a GUID names among `devices`, or the default one for a null GUID.
-QAudioDevice FindDevice(const QList<QAudioDevice>& devices, const QAudioDevice& fallback, const GUID* guid)
-{
+QAudioDevice FindDevice(const QList<QAudioDevice>& devices, const QAudioDevice& fallback,
+                        const GUID* guid) {
     if (guid == nullptr) {
         return fallback;
     }
@@ -70,9 +70,8 @@ QAudioDevice FindDevice(const QList<QAudioDevice>& devices, const QAudioDevice& 
     return {};
 }
 
-HRESULT EnumerateDevices(const QList<QAudioDevice>& devices, const char* primaryName, LPDSENUMCALLBACKA callback,
-                         void* context)
-{
+HRESULT EnumerateDevices(const QList<QAudioDevice>& devices, const char* primaryName,
+                         LPDSENUMCALLBACKA callback, void* context) {
     if (callback == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -91,56 +90,56 @@ HRESULT EnumerateDevices(const QList<QAudioDevice>& devices, const char* primary
 }
 
 class QtSoundSystem final : public SoundSystem {
-public:
+  public:
     QtSoundSystem() : shared_(std::make_shared<QtAudioThread>()) {}
-    ~QtSoundSystem() override
-    {
+    ~QtSoundSystem() override {
         shared_->Run([this] { outputs_.clear(); });
     }
 
-    HRESULT DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice, void* outer) override
-    {
+    HRESULT DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice,
+                               void* outer) override {
         soundDevice.reset();
         if (outer != nullptr) {
             return DSERR_INVALIDPARAM;
         }
         EnsureDeviceLists();
-        const QAudioDevice device = FindDevice(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput(), guid);
+        const QAudioDevice device =
+            FindDevice(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput(), guid);
         if (device.isNull()) {
             return DSERR_NODRIVER;
         }
         soundDevice = SoundRef<IDirectSound8>(NewQtSoundDevice(shared_, device));
         return DS_OK;
     }
-    HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override
-    {
+    HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
         EnsureDeviceLists();
-        return EnumerateDevices(QMediaDevices::audioOutputs(), "Primary Sound Driver", callback, context);
+        return EnumerateDevices(QMediaDevices::audioOutputs(), "Primary Sound Driver", callback,
+                                context);
     }
-    HRESULT DirectSoundCaptureCreate8(const GUID* guid, SoundRef<IDirectSoundCapture8>& captureDevice,
-                                      void* outer) override
-    {
+    HRESULT DirectSoundCaptureCreate8(const GUID* guid,
+                                      SoundRef<IDirectSoundCapture8>& captureDevice,
+                                      void* outer) override {
         captureDevice.reset();
         if (outer != nullptr) {
             return DSERR_INVALIDPARAM;
         }
         EnsureDeviceLists();
-        const QAudioDevice device = FindDevice(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput(), guid);
+        const QAudioDevice device =
+            FindDevice(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput(), guid);
         if (device.isNull()) {
             return DSERR_NODRIVER;
         }
         captureDevice = SoundRef<IDirectSoundCapture8>(NewQtCaptureDevice(shared_, device));
         return DS_OK;
     }
-    HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override
-    {
+    HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
         EnsureDeviceLists();
-        return EnumerateDevices(QMediaDevices::audioInputs(), "Primary Sound Capture Driver", callback, context);
+        return EnumerateDevices(QMediaDevices::audioInputs(), "Primary Sound Capture Driver",
+                                callback, context);
     }
 
-    MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format, std::uintptr_t,
-                         std::uintptr_t, DWORD) override
-    {
+    MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
+                         std::uintptr_t, std::uintptr_t, DWORD) override {
         if (output == nullptr || format == nullptr) {
             return MMSYSERR_INVALPARAM;
         }
@@ -164,13 +163,13 @@ public:
         const HWAVEOUT handle = nextOutput_++;
         const QAudioFormat qtFormat = ToQtFormat(*format);
         shared_->Run([&] {
-            outputs_[handle] = std::make_unique<PlayWorker>(device, qtFormat, std::make_shared<PlayProgress>());
+            outputs_[handle] =
+                std::make_unique<PlayWorker>(device, qtFormat, std::make_shared<PlayProgress>());
         });
         *output = handle;
         return MMSYSERR_NOERROR;
     }
-    MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override
-    {
+    MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
         if (!outputs_.contains(output)) {
             return MMSYSERR_INVALHANDLE;
         }
@@ -180,8 +179,7 @@ public:
         header->dwFlags |= WHDR_PREPARED;
         return MMSYSERR_NOERROR;
     }
-    MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override
-    {
+    MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
         if (!outputs_.contains(output)) {
             return MMSYSERR_INVALHANDLE;
         }
@@ -191,8 +189,7 @@ public:
         header->dwFlags &= ~WHDR_PREPARED;
         return MMSYSERR_NOERROR;
     }
-    MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) override
-    {
+    MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) override {
         const auto found = outputs_.find(output);
         if (found == outputs_.end()) {
             return MMSYSERR_INVALHANDLE;
@@ -209,12 +206,13 @@ public:
         }
         QByteArray copy(header->lpData, static_cast<qsizetype>(header->dwBufferLength));
         bool queued = false;
-        shared_->Run([&] { queued = found->second->Queue(nullptr, header->dwBufferLength, std::move(copy)); });
+        shared_->Run([&] {
+            queued = found->second->Queue(nullptr, header->dwBufferLength, std::move(copy));
+        });
         header->dwFlags |= WHDR_DONE;
         return queued ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
     }
-    MMRESULT waveOutReset(HWAVEOUT output) override
-    {
+    MMRESULT waveOutReset(HWAVEOUT output) override {
         const auto found = outputs_.find(output);
         if (found == outputs_.end()) {
             return MMSYSERR_INVALHANDLE;
@@ -222,8 +220,7 @@ public:
         shared_->Run([&] { found->second->Stop(); });
         return MMSYSERR_NOERROR;
     }
-    MMRESULT waveOutClose(HWAVEOUT output) override
-    {
+    MMRESULT waveOutClose(HWAVEOUT output) override {
         const auto found = outputs_.find(output);
         if (found == outputs_.end()) {
             return MMSYSERR_INVALHANDLE;
@@ -232,9 +229,8 @@ public:
         return MMSYSERR_NOERROR;
     }
 
-private:
-    void EnsureDeviceLists()
-    {
+  private:
+    void EnsureDeviceLists() {
         if (!listsReady_) {
             WaitForDeviceLists();
             listsReady_ = true;
@@ -249,4 +245,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SoundSystem> CreateQtSoundSystem() { return std::make_unique<QtSoundSystem>(); }
+std::unique_ptr<SoundSystem> CreateQtSoundSystem() {
+    return std::make_unique<QtSoundSystem>();
+}

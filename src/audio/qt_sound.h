@@ -2,8 +2,8 @@
 // QCoreApplication; its objects should be released before the application ends.
 #pragma once
 
-#include "audio/sound_layer.h"
-
 #include <memory>
+
+#include "audio/sound_layer.h"
 
 std::unique_ptr<SoundSystem> CreateQtSoundSystem();

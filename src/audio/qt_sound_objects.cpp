@@ -4,11 +4,14 @@
 
 namespace {
 
-DWORD MinimumRate(const QAudioDevice& device) { return static_cast<DWORD>(std::max(device.minimumSampleRate(), 1)); }
-DWORD MaximumRate(const QAudioDevice& device) { return static_cast<DWORD>(std::max(device.maximumSampleRate(), 1)); }
+DWORD MinimumRate(const QAudioDevice& device) {
+    return static_cast<DWORD>(std::max(device.minimumSampleRate(), 1));
+}
+DWORD MaximumRate(const QAudioDevice& device) {
+    return static_cast<DWORD>(std::max(device.maximumSampleRate(), 1));
+}
 
-HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes)
-{
+HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
     if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
         return DSERR_INVALIDPARAM;
     }
@@ -16,22 +19,22 @@ HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes)
 }
 
 class QtPrimaryBuffer final : public IDirectSoundBuffer {
-public:
+  public:
     explicit QtPrimaryBuffer(QAudioDevice device) : device_(std::move(device)) {}
-    HRESULT SetFormat(const WAVEFORMATEX* format) override
-    {
+    HRESULT SetFormat(const WAVEFORMATEX* format) override {
         const HRESULT check = CheckPcmFormat(format, MinimumRate(device_), MaximumRate(device_));
         if (check == DS_OK) {
             format_ = *format;
         }
         return check;
     }
-    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
+        return DSERR_INVALIDCALL;
+    }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Stop() override { return DS_OK; }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
@@ -40,64 +43,59 @@ public:
     }
     HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
 
-private:
+  private:
     QAudioDevice device_;
     WAVEFORMATEX format_{};
 };
 
 // Static memory played once from the start by a play worker in the audio thread.
 class QtSecondaryBuffer final : public IDirectSoundBuffer {
-public:
-    QtSecondaryBuffer(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device, const WAVEFORMATEX& format,
-                      DWORD bytes)
-        : thread_(std::move(thread)), memory_(bytes), progress_(std::make_shared<PlayProgress>())
-    {
-        thread_->Run([&] { worker_ = std::make_unique<PlayWorker>(device, ToQtFormat(format), progress_); });
+  public:
+    QtSecondaryBuffer(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device,
+                      const WAVEFORMATEX& format, DWORD bytes)
+        : thread_(std::move(thread)), memory_(bytes), progress_(std::make_shared<PlayProgress>()) {
+        thread_->Run(
+            [&] { worker_ = std::make_unique<PlayWorker>(device, ToQtFormat(format), progress_); });
     }
-    ~QtSecondaryBuffer() override
-    {
+    ~QtSecondaryBuffer() override {
         thread_->Run([this] { worker_.reset(); });
     }
     bool Allocated() const { return static_cast<bool>(memory_); }
 
     HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_UNSUPPORTED; }
-    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
-                 DWORD flags) override
-    {
-        return LockRegions(memory_.data(), Length(), offset, bytes, (flags & DSBLOCK_ENTIREBUFFER) != 0, audio1,
-                           bytes1, audio2, bytes2);
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
+                 DWORD* bytes2, DWORD flags) override {
+        return LockRegions(memory_.data(), Length(), offset, bytes,
+                           (flags & DSBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
-    {
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
         return CheckUnlockRegions(memory_.data(), Length(), audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Play(DWORD, DWORD, DWORD) override
-    {
+    HRESULT Play(DWORD, DWORD, DWORD) override {
         if (progress_->playing.load()) {
             return DS_OK;
         }
         bool started = false;
         thread_->Run([&] {
-            started = worker_->Queue(reinterpret_cast<const char*>(memory_.data()), memory_.size(), {});
+            started =
+                worker_->Queue(reinterpret_cast<const char*>(memory_.data()), memory_.size(), {});
         });
         return started ? DS_OK : DSERR_GENERIC;
     }
-    HRESULT Stop() override
-    {
+    HRESULT Stop() override {
         thread_->Run([this] { worker_->Stop(); });
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
         *status = progress_->playing.load() ? DSBSTATUS_PLAYING : 0;
         return DS_OK;
     }
-    HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override
-    {
-        const auto played = static_cast<DWORD>(std::min<std::uint64_t>(progress_->playedBytes.load(), Length()));
+    HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override {
+        const auto played =
+            static_cast<DWORD>(std::min<std::uint64_t>(progress_->playedBytes.load(), Length()));
         if (playCursor != nullptr) {
             *playCursor = played;
         }
@@ -107,7 +105,7 @@ public:
         return DS_OK;
     }
 
-private:
+  private:
     DWORD Length() const { return static_cast<DWORD>(memory_.size()); }
 
     std::shared_ptr<QtAudioThread> thread_;
@@ -117,14 +115,12 @@ private:
 };
 
 class QtSoundDevice final : public IDirectSound8 {
-public:
+  public:
     QtSoundDevice(std::shared_ptr<QtAudioThread> thread, QAudioDevice device)
-        : thread_(std::move(thread)), device_(std::move(device))
-    {
-    }
+        : thread_(std::move(thread)), device_(std::move(device)) {}
     HRESULT SetCooperativeLevel(HWND, DWORD) override { return DS_OK; }
-    HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer, void* outer) override
-    {
+    HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
+                              void* outer) override {
         buffer.reset();
         if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
             return DSERR_INVALIDPARAM;
@@ -136,14 +132,17 @@ public:
             buffer = SoundRef<IDirectSoundBuffer>(new QtPrimaryBuffer(device_));
             return DS_OK;
         }
-        if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
+        if (const HRESULT format =
+                CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
             format != DS_OK) {
             return format;
         }
-        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
+            size != DS_OK) {
             return size;
         }
-        auto* created = new QtSecondaryBuffer(thread_, device_, *desc->lpwfxFormat, desc->dwBufferBytes);
+        auto* created =
+            new QtSecondaryBuffer(thread_, device_, *desc->lpwfxFormat, desc->dwBufferBytes);
         SoundRef<IDirectSoundBuffer> handle(created);
         if (!created->Allocated()) {
             return DSERR_OUTOFMEMORY;
@@ -151,8 +150,7 @@ public:
         buffer = std::move(handle);
         return DS_OK;
     }
-    HRESULT GetCaps(DSCAPS* caps) override
-    {
+    HRESULT GetCaps(DSCAPS* caps) override {
         if (caps == nullptr || caps->dwSize != DSCapsSize) {
             return DSERR_INVALIDPARAM;
         }
@@ -164,32 +162,30 @@ public:
         return DS_OK;
     }
 
-private:
+  private:
     std::shared_ptr<QtAudioThread> thread_;
     QAudioDevice device_;
 };
 
 // A capture ring filled by a capture worker in the audio thread.
 class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
-public:
-    QtCaptureBuffer(std::shared_ptr<QtAudioThread> thread, QAudioDevice device, const DSCBUFFERDESC& desc)
+  public:
+    QtCaptureBuffer(std::shared_ptr<QtAudioThread> thread, QAudioDevice device,
+                    const DSCBUFFERDESC& desc)
         : thread_(std::move(thread)),
           device_(std::move(device)),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(std::make_shared<CaptureRing>(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign))
-    {
+          ring_(std::make_shared<CaptureRing>(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign)) {
         thread_->Run([this] { worker_ = std::make_unique<CaptureWorker>(ring_); });
     }
-    ~QtCaptureBuffer() override
-    {
+    ~QtCaptureBuffer() override {
         ring_->capturing.store(false);
         thread_->Run([this] { worker_.reset(); });
     }
     bool Allocated() const { return static_cast<bool>(ring_->memory); }
 
-    HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override
-    {
+    HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
         if (format == nullptr) {
             return DSERR_INVALIDPARAM;
         }
@@ -199,8 +195,7 @@ public:
         }
         return DS_OK;
     }
-    HRESULT GetCaps(DSCBCAPS* caps) override
-    {
+    HRESULT GetCaps(DSCBCAPS* caps) override {
         if (caps == nullptr || caps->dwSize != DSCBCapsSize) {
             return DSERR_INVALIDPARAM;
         }
@@ -209,8 +204,7 @@ public:
         caps->dwReserved = 0;
         return DS_OK;
     }
-    HRESULT Start(DWORD flags) override
-    {
+    HRESULT Start(DWORD flags) override {
         Stop();
         ring_->completeBytes.store(0);
         ring_->looping.store((flags & DSCBSTART_LOOPING) != 0);
@@ -224,26 +218,26 @@ public:
         }
         return DS_OK;
     }
-    HRESULT Stop() override
-    {
+    HRESULT Stop() override {
         ring_->capturing.store(false);
         thread_->Run([this] { worker_->Stop(); });
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
         const bool capturing = ring_->capturing.load();
-        *status = (capturing ? DSCBSTATUS_CAPTURING : 0) | (capturing && ring_->looping.load() ? DSCBSTATUS_LOOPING : 0);
+        *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
+                  (capturing && ring_->looping.load() ? DSCBSTATUS_LOOPING : 0);
         return DS_OK;
     }
-    HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override
-    {
+    HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
         const std::uint64_t bytes = ring_->completeBytes.load(std::memory_order_acquire);
-        const DWORD cursor = ring_->looping.load() ? static_cast<DWORD>(bytes % ring_->length)
-                                                   : static_cast<DWORD>(std::min<std::uint64_t>(bytes, ring_->length));
+        const DWORD cursor =
+            ring_->looping.load()
+                ? static_cast<DWORD>(bytes % ring_->length)
+                : static_cast<DWORD>(std::min<std::uint64_t>(bytes, ring_->length));
         if (capturePosition != nullptr) {
             *capturePosition = cursor;
         }
@@ -252,18 +246,17 @@ public:
         }
         return DS_OK;
     }
-    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
-                 DWORD flags) override
-    {
-        return LockRegions(ring_->memory.data(), ring_->length, offset, bytes, (flags & DSCBLOCK_ENTIREBUFFER) != 0,
-                           audio1, bytes1, audio2, bytes2);
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
+                 DWORD* bytes2, DWORD flags) override {
+        return LockRegions(ring_->memory.data(), ring_->length, offset, bytes,
+                           (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
-    {
-        return CheckUnlockRegions(ring_->memory.data(), ring_->length, audio1, bytes1, audio2, bytes2);
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
+        return CheckUnlockRegions(ring_->memory.data(), ring_->length, audio1, bytes1, audio2,
+                                  bytes2);
     }
 
-private:
+  private:
     std::shared_ptr<QtAudioThread> thread_;
     QAudioDevice device_;
     WAVEFORMATEX format_;
@@ -273,26 +266,25 @@ private:
 };
 
 class QtCaptureDevice final : public IDirectSoundCapture8 {
-public:
+  public:
     QtCaptureDevice(std::shared_ptr<QtAudioThread> thread, QAudioDevice device)
-        : thread_(std::move(thread)), device_(std::move(device))
-    {
-    }
-    HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc, SoundRef<IDirectSoundCaptureBuffer>& buffer,
-                                void* outer) override
-    {
+        : thread_(std::move(thread)), device_(std::move(device)) {}
+    HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc,
+                                SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer) override {
         buffer.reset();
         if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
             return DSERR_INVALIDPARAM;
         }
-        if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
+        if (const HRESULT format =
+                CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
             format != DS_OK) {
             return format;
         }
         if (!device_.isFormatSupported(ToQtFormat(*desc->lpwfxFormat))) {
             return DSERR_BADFORMAT;
         }
-        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
+            size != DS_OK) {
             return size;
         }
         auto* created = new QtCaptureBuffer(thread_, device_, *desc);
@@ -303,8 +295,7 @@ public:
         buffer = std::move(handle);
         return DS_OK;
     }
-    HRESULT GetCaps(DSCCAPS* caps) override
-    {
+    HRESULT GetCaps(DSCCAPS* caps) override {
         if (caps == nullptr || caps->dwSize != DSCCapsSize) {
             return DSERR_INVALIDPARAM;
         }
@@ -314,19 +305,18 @@ public:
         return DS_OK;
     }
 
-private:
+  private:
     std::shared_ptr<QtAudioThread> thread_;
     QAudioDevice device_;
 };
 
 }  // namespace
 
-IDirectSound8* NewQtSoundDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device)
-{
+IDirectSound8* NewQtSoundDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device) {
     return new QtSoundDevice(std::move(thread), device);
 }
 
-IDirectSoundCapture8* NewQtCaptureDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device)
-{
+IDirectSoundCapture8* NewQtCaptureDevice(std::shared_ptr<QtAudioThread> thread,
+                                         const QAudioDevice& device) {
     return new QtCaptureDevice(std::move(thread), device);
 }

@@ -1,13 +1,12 @@
 // The Qt backend's device and buffer objects.
 #pragma once
 
-#include "audio/qt_audio_workers.h"
-#include "audio/sound_layer.h"
-
 #include <QAudioDevice>
 #include <QAudioFormat>
-
 #include <memory>
+
+#include "audio/qt_audio_workers.h"
+#include "audio/sound_layer.h"
 
 // A stable GUID for a device: the MD5 of its id.
 GUID GuidOfDevice(const QAudioDevice& device);
@@ -16,4 +15,5 @@ QAudioFormat ToQtFormat(const WAVEFORMATEX& format);
 
 // New objects with one reference, for a SoundRef to adopt.
 IDirectSound8* NewQtSoundDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device);
-IDirectSoundCapture8* NewQtCaptureDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device);
+IDirectSoundCapture8* NewQtCaptureDevice(std::shared_ptr<QtAudioThread> thread,
+                                         const QAudioDevice& device);

@@ -3,25 +3,24 @@
 #include <algorithm>
 
 ZeroedBytes::ZeroedBytes(std::size_t size)
-    : block_(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1))), size_(block_ ? size : 0)
-{
-}
+    : block_(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1))),
+      size_(block_ ? size : 0) {}
 
-HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maximumRate)
-{
+HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maximumRate) {
     if (format == nullptr) {
         return DSERR_INVALIDPARAM;
     }
     const bool channelsOk = format->nChannels == 1 || format->nChannels == 2;
     const bool layoutOk = format->wFormatTag == WAVE_FORMAT_PCM && channelsOk &&
-                          format->wBitsPerSample == 16 && format->nBlockAlign == 2 * format->nChannels;
-    const bool rateOk = format->nSamplesPerSec >= minimumRate && format->nSamplesPerSec <= maximumRate;
+                          format->wBitsPerSample == 16 &&
+                          format->nBlockAlign == 2 * format->nChannels;
+    const bool rateOk =
+        format->nSamplesPerSec >= minimumRate && format->nSamplesPerSec <= maximumRate;
     return layoutOk && rateOk ? DS_OK : DSERR_BADFORMAT;
 }
 
 HRESULT LockRegions(std::uint8_t* base, DWORD length, DWORD offset, DWORD bytes, bool entireBuffer,
-                    void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2)
-{
+                    void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2) {
     if (audio1 == nullptr || bytes1 == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -51,8 +50,7 @@ HRESULT LockRegions(std::uint8_t* base, DWORD length, DWORD offset, DWORD bytes,
 }
 
 HRESULT CheckUnlockRegions(const std::uint8_t* base, DWORD length, const void* audio1, DWORD bytes1,
-                           const void* audio2, DWORD bytes2)
-{
+                           const void* audio2, DWORD bytes2) {
     const auto inside = [&](const void* region, DWORD bytes) {
         if (region == nullptr) {
             return bytes == 0;
@@ -63,19 +61,19 @@ HRESULT CheckUnlockRegions(const std::uint8_t* base, DWORD length, const void* a
     return inside(audio1, bytes1) && inside(audio2, bytes2) ? DS_OK : DSERR_INVALIDPARAM;
 }
 
-std::uint64_t FramesBetween(std::uint64_t fromNanoseconds, std::uint64_t toNanoseconds, DWORD rate)
-{
+std::uint64_t FramesBetween(std::uint64_t fromNanoseconds, std::uint64_t toNanoseconds,
+                            DWORD rate) {
     if (toNanoseconds <= fromNanoseconds) {
         return 0;
     }
     const auto framesAt = [rate](std::uint64_t ns) {
-        return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ns) * rate / 1'000'000'000u);
+        return static_cast<std::uint64_t>(static_cast<unsigned __int128>(ns) * rate /
+                                          1'000'000'000u);
     };
     return framesAt(toNanoseconds) - framesAt(fromNanoseconds);
 }
 
-DWORD CopyWaveFormat(const WAVEFORMATEX& from, WAVEFORMATEX& to, DWORD bytesAllocated)
-{
+DWORD CopyWaveFormat(const WAVEFORMATEX& from, WAVEFORMATEX& to, DWORD bytesAllocated) {
     const DWORD count = std::min(bytesAllocated, WaveFormatBytes);
     const auto fits = [count](DWORD at, DWORD size) { return at + size <= count; };
     if (fits(0, 2)) {

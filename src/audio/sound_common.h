@@ -2,23 +2,23 @@
 // region arithmetic of Lock and Unlock.
 #pragma once
 
-#include "audio/sound_layer.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "audio/sound_layer.h"
+
 // Zero-filled memory from calloc: large blocks come straight from the system as
 // untouched zero pages, so a long ring costs memory only where it is written.
 class ZeroedBytes {
-public:
+  public:
     ZeroedBytes() = default;
     explicit ZeroedBytes(std::size_t size);
     std::uint8_t* data() const { return block_.get(); }
     std::size_t size() const { return size_; }
     explicit operator bool() const { return block_ != nullptr; }
 
-private:
+  private:
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };

@@ -13,17 +13,17 @@
 
 using DWORD = std::uint32_t;
 using WORD = std::uint16_t;
-using HRESULT = std::int32_t;  // 0 = success, negative = failure
+using HRESULT = std::int32_t;    // 0 = success, negative = failure
 using MMRESULT = std::uint32_t;  // 0 = success, nonzero = failure
 using HWND = void*;  // the main window, as far as the sound layer cares: never dereferenced
 
 // Result codes. Callers compare with 0; the distinct values help tests and reports.
 constexpr HRESULT DS_OK = 0;
-constexpr HRESULT DSERR_GENERIC = -0x7FFF0001;  // the backend failed
+constexpr HRESULT DSERR_GENERIC = -0x7FFF0001;       // the backend failed
 constexpr HRESULT DSERR_INVALIDPARAM = -0x7FFF0002;  // a record, size or range is wrong
-constexpr HRESULT DSERR_BADFORMAT = -0x7FFF0003;  // the format is refused
-constexpr HRESULT DSERR_NODRIVER = -0x7FFF0004;  // no such device, or no audio server
-constexpr HRESULT DSERR_INVALIDCALL = -0x7FFF0005;  // not allowed in this state
+constexpr HRESULT DSERR_BADFORMAT = -0x7FFF0003;     // the format is refused
+constexpr HRESULT DSERR_NODRIVER = -0x7FFF0004;      // no such device, or no audio server
+constexpr HRESULT DSERR_INVALIDCALL = -0x7FFF0005;   // not allowed in this state
 constexpr HRESULT DSERR_OUTOFMEMORY = -0x7FFF0006;
 constexpr HRESULT DSERR_UNSUPPORTED = -0x7FFF0007;  // e.g. SetFormat on a secondary buffer
 
@@ -146,13 +146,12 @@ struct DSCBCAPS {
 // Reference counting shared by every sound object. A new object starts with one
 // reference, which its creator hands over in a SoundRef; the last Release frees it.
 class SoundObject {
-public:
+  public:
     SoundObject() = default;
     SoundObject(const SoundObject&) = delete;
     SoundObject& operator=(const SoundObject&) = delete;
     DWORD AddRef() { return ++references_; }
-    DWORD Release()
-    {
+    DWORD Release() {
         const DWORD left = --references_;
         if (left == 0) {
             delete this;
@@ -160,10 +159,10 @@ public:
         return left;
     }
 
-protected:
+  protected:
     virtual ~SoundObject() = default;
 
-private:
+  private:
     std::atomic<DWORD> references_{1};
 };
 
@@ -171,27 +170,24 @@ private:
 // An empty handle is the nil reference.
 template <class T>
 class SoundRef {
-public:
+  public:
     SoundRef() = default;
     // Takes over one reference that the caller owns (a fresh object's first one).
     explicit SoundRef(T* adopted) : object_(adopted) {}
-    SoundRef(const SoundRef& other) : object_(other.object_)
-    {
+    SoundRef(const SoundRef& other) : object_(other.object_) {
         if (object_ != nullptr) {
             object_->AddRef();
         }
     }
     SoundRef(SoundRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    SoundRef& operator=(SoundRef other) noexcept
-    {
+    SoundRef& operator=(SoundRef other) noexcept {
         std::swap(object_, other.object_);
         return *this;
     }
     ~SoundRef() { reset(); }
 
     // Releases the reference held, if any; the handle becomes nil.
-    void reset()
-    {
+    void reset() {
         if (T* old = std::exchange(object_, nullptr)) {
             old->Release();
         }
@@ -202,19 +198,18 @@ public:
     explicit operator bool() const { return object_ != nullptr; }
     friend bool operator==(const SoundRef& a, const SoundRef& b) { return a.object_ == b.object_; }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 
 template <class T, class... Args>
-SoundRef<T> MakeSoundRef(Args&&... args)
-{
+SoundRef<T> MakeSoundRef(Args&&... args) {
     return SoundRef<T>(new T(std::forward<Args>(args)...));
 }
 
 // A primary or a static secondary buffer.
 class IDirectSoundBuffer : public SoundObject {
-public:
+  public:
     // Primary buffer only: the output format (secondary buffers: DSERR_UNSUPPORTED).
     virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
     // Secondary buffer: (0, 0, DSBLOCK_ENTIREBUFFER) gives the whole buffer as the
@@ -234,12 +229,12 @@ public:
 };
 
 class IDirectSound8 : public SoundObject {
-public:
+  public:
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
     // The handle passed in is cleared first (its object released), then set on
     // success. outer must be null.
-    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
-                                      void* outer) = 0;
+    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc,
+                                      SoundRef<IDirectSoundBuffer>& buffer, void* outer) = 0;
     // caps->dwSize must be 96.
     virtual HRESULT GetCaps(DSCAPS* caps) = 0;
 };
@@ -247,7 +242,7 @@ public:
 // A capture ring of dwBufferBytes bytes. After Start the device writes into it on
 // its own and moves the capture cursor; the cursor covers only complete data.
 class IDirectSoundCaptureBuffer : public SoundObject {
-public:
+  public:
     // Copies at most `bytesAllocated` bytes of the format (18 at most) and tells
     // how many were written in *bytesWritten (may be null).
     virtual HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) = 0;
@@ -275,11 +270,12 @@ public:
 };
 
 class IDirectSoundCapture8 : public SoundObject {
-public:
+  public:
     // The handle passed in is cleared first (its object released, so an earlier
     // ring is gone even if the creation fails), then set on success.
     virtual HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc,
-                                        SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer) = 0;
+                                        SoundRef<IDirectSoundCaptureBuffer>& buffer,
+                                        void* outer) = 0;
     // caps->dwSize must be 16.
     virtual HRESULT GetCaps(DSCCAPS* caps) = 0;
 };
@@ -310,7 +306,7 @@ struct WAVEHDR {
 
 // The sound system of one program instance: the top-level operations.
 class SoundSystem {
-public:
+  public:
     virtual ~SoundSystem() = default;
 
     // The output device (guid null: the default one). soundDevice is cleared first.
@@ -331,7 +327,8 @@ public:
     virtual MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
                                  std::uintptr_t callback, std::uintptr_t instance, DWORD flags) = 0;
     virtual MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) = 0;
-    virtual MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) = 0;
+    virtual MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header,
+                                            DWORD headerBytes) = 0;
     // Queues the block. The data is copied at this call, so the caller may change
     // or free it at once; the header is marked WHDR_DONE and is free for reuse.
     virtual MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD headerBytes) = 0;

@@ -1,14 +1,12 @@
-#include "audio/sound_layer.h"
-
-#include "audio/qt_sound.h"
-#include "audio/virtual_sound.h"
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
-std::unique_ptr<SoundSystem> CreateSoundSystem()
-{
+#include "audio/qt_sound.h"
+#include "audio/sound_layer.h"
+#include "audio/virtual_sound.h"
+
+std::unique_ptr<SoundSystem> CreateSoundSystem() {
     const char* value = std::getenv("OSCILLOSCOPE_AUDIO");
     const std::string choice = value == nullptr ? "" : value;
     if (choice == "virtual") {

@@ -1,36 +1,32 @@
 // The virtual output device, capture device and their buffers.
-#include "audio/virtual_state.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "audio/virtual_state.h"
 
 namespace {
 
 // A counted object of the virtual system: counts itself live and logs its end.
 class Tracked {
-public:
+  public:
     Tracked(VirtualState& state, const char* name) : state_(state), name_(name) { ++state_.live; }
-    ~Tracked()
-    {
+    ~Tracked() {
         --state_.live;
         state_.freed.emplace_back(name_);
     }
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
 
-private:
+  private:
     VirtualState& state_;
     const char* name_;
 };
 
 class VirtualPrimaryBuffer final : public IDirectSoundBuffer {
-public:
+  public:
     explicit VirtualPrimaryBuffer(std::shared_ptr<VirtualState> state)
-        : state_(std::move(state)), tracked_(*state_, "PrimaryBuffer")
-    {
-    }
-    HRESULT SetFormat(const WAVEFORMATEX* format) override
-    {
+        : state_(std::move(state)), tracked_(*state_, "PrimaryBuffer") {}
+    HRESULT SetFormat(const WAVEFORMATEX* format) override {
         if (const HRESULT forced = state_->Check(VirtualOp::SetFormat); forced != DS_OK) {
             return forced;
         }
@@ -40,12 +36,13 @@ public:
         }
         return check;
     }
-    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
+        return DSERR_INVALIDCALL;
+    }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Stop() override { return DS_OK; }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
@@ -54,59 +51,57 @@ public:
     }
     HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
 
-private:
+  private:
     std::shared_ptr<VirtualState> state_;
     Tracked tracked_;
     WAVEFORMATEX format_{};
 };
 
 class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
-public:
-    VirtualSecondaryBuffer(std::shared_ptr<VirtualState> state, const WAVEFORMATEX& format, DWORD bytes)
-        : state_(std::move(state)), tracked_(*state_, "SecondaryBuffer"), format_(format), memory_(bytes)
-    {
-    }
+  public:
+    VirtualSecondaryBuffer(std::shared_ptr<VirtualState> state, const WAVEFORMATEX& format,
+                           DWORD bytes)
+        : state_(std::move(state)),
+          tracked_(*state_, "SecondaryBuffer"),
+          format_(format),
+          memory_(bytes) {}
     ~VirtualSecondaryBuffer() override { state_->ForgetOwner(this); }
     bool Allocated() const { return static_cast<bool>(memory_); }
 
     HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_UNSUPPORTED; }
-    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
-                 DWORD flags) override
-    {
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
+                 DWORD* bytes2, DWORD flags) override {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferLock); forced != DS_OK) {
             return forced;
         }
-        return LockRegions(memory_.data(), Length(), offset, bytes, (flags & DSBLOCK_ENTIREBUFFER) != 0,
-                           audio1, bytes1, audio2, bytes2);
+        return LockRegions(memory_.data(), Length(), offset, bytes,
+                           (flags & DSBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
-    {
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferUnlock); forced != DS_OK) {
             return forced;
         }
         return CheckUnlockRegions(memory_.data(), Length(), audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Play(DWORD, DWORD, DWORD) override
-    {
+    HRESULT Play(DWORD, DWORD, DWORD) override {
         if (const HRESULT forced = state_->Check(VirtualOp::Play); forced != DS_OK) {
             return forced;
         }
         if (!state_->IsPlaying(this)) {
             state_->StartPlay(PlayedSound::Source::SecondaryBuffer, format_,
-                              std::vector<std::uint8_t>(memory_.data(), memory_.data() + Length()), this);
+                              std::vector<std::uint8_t>(memory_.data(), memory_.data() + Length()),
+                              this);
         }
         return DS_OK;
     }
-    HRESULT Stop() override
-    {
+    HRESULT Stop() override {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferStop); forced != DS_OK) {
             return forced;
         }
         state_->StopPlays(this);
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferGetStatus); forced != DS_OK) {
             return forced;
         }
@@ -116,9 +111,9 @@ public:
         *status = state_->IsPlaying(this) ? DSBSTATUS_PLAYING : 0;
         return DS_OK;
     }
-    HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override
-    {
-        if (const HRESULT forced = state_->Check(VirtualOp::BufferGetCurrentPosition); forced != DS_OK) {
+    HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override {
+        if (const HRESULT forced = state_->Check(VirtualOp::BufferGetCurrentPosition);
+            forced != DS_OK) {
             return forced;
         }
         const DWORD played = state_->BytesPlayed(this);
@@ -131,7 +126,7 @@ public:
         return DS_OK;
     }
 
-private:
+  private:
     DWORD Length() const { return static_cast<DWORD>(memory_.size()); }
 
     std::shared_ptr<VirtualState> state_;
@@ -141,19 +136,16 @@ private:
 };
 
 class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
-public:
+  public:
     VirtualCaptureBuffer(std::shared_ptr<VirtualState> state, const DSCBUFFERDESC& desc)
         : state_(std::move(state)),
           tracked_(*state_, "CaptureBuffer"),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(desc.dwBufferBytes)
-    {
-    }
+          ring_(desc.dwBufferBytes) {}
     bool Allocated() const { return static_cast<bool>(ring_); }
 
-    HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override
-    {
+    HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetFormat); forced != DS_OK) {
             return forced;
         }
@@ -166,9 +158,9 @@ public:
         }
         return DS_OK;
     }
-    HRESULT GetCaps(DSCBCAPS* caps) override
-    {
-        if (const HRESULT forced = state_->Check(VirtualOp::CaptureBufferGetCaps); forced != DS_OK) {
+    HRESULT GetCaps(DSCBCAPS* caps) override {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureBufferGetCaps);
+            forced != DS_OK) {
             return forced;
         }
         if (caps == nullptr || caps->dwSize != DSCBCapsSize) {
@@ -179,8 +171,7 @@ public:
         caps->dwReserved = 0;
         return DS_OK;
     }
-    HRESULT Start(DWORD flags) override
-    {
+    HRESULT Start(DWORD flags) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureStart); forced != DS_OK) {
             return forced;
         }
@@ -195,8 +186,7 @@ public:
         framesCaptured_ = 0;
         return DS_OK;
     }
-    HRESULT Stop() override
-    {
+    HRESULT Stop() override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureStop); forced != DS_OK) {
             return forced;
         }
@@ -204,24 +194,25 @@ public:
         capturing_ = false;
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
         Update();
-        *status = (capturing_ ? DSCBSTATUS_CAPTURING : 0) | (capturing_ && looping_ ? DSCBSTATUS_LOOPING : 0);
+        *status = (capturing_ ? DSCBSTATUS_CAPTURING : 0) |
+                  (capturing_ && looping_ ? DSCBSTATUS_LOOPING : 0);
         return DS_OK;
     }
-    HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override
-    {
-        if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCurrentPosition); forced != DS_OK) {
+    HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
+        if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCurrentPosition);
+            forced != DS_OK) {
             return forced;
         }
         Update();
         const std::uint64_t bytes = framesCaptured_ * format_.nBlockAlign;
-        const DWORD cursor = looping_ ? static_cast<DWORD>(bytes % Length())
-                                      : static_cast<DWORD>(std::min<std::uint64_t>(bytes, Length()));
+        const DWORD cursor = looping_
+                                 ? static_cast<DWORD>(bytes % Length())
+                                 : static_cast<DWORD>(std::min<std::uint64_t>(bytes, Length()));
         if (capturePosition != nullptr) {
             *capturePosition = cursor;
         }
@@ -230,9 +221,8 @@ public:
         }
         return DS_OK;
     }
-    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
-                 DWORD flags) override
-    {
+    HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
+                 DWORD* bytes2, DWORD flags) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureLock); forced != DS_OK) {
             if (audio1 != nullptr) {
                 *audio1 = nullptr;
@@ -240,28 +230,27 @@ public:
             return forced;
         }
         Update();
-        return LockRegions(ring_.data(), Length(), offset, bytes, (flags & DSCBLOCK_ENTIREBUFFER) != 0,
-                           audio1, bytes1, audio2, bytes2);
+        return LockRegions(ring_.data(), Length(), offset, bytes,
+                           (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
     }
-    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override
-    {
+    HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureUnlock); forced != DS_OK) {
             return forced;
         }
         return CheckUnlockRegions(ring_.data(), Length(), audio1, bytes1, audio2, bytes2);
     }
 
-private:
+  private:
     DWORD Length() const { return static_cast<DWORD>(ring_.size()); }
 
     // Writes the frames taken since the last update into the ring.
-    void Update()
-    {
+    void Update() {
         if (!capturing_) {
             return;
         }
         const std::uint64_t ringFrames = Length() / format_.nBlockAlign;
-        std::uint64_t total = FramesBetween(startNanoseconds_, state_->Now(), format_.nSamplesPerSec);
+        std::uint64_t total =
+            FramesBetween(startNanoseconds_, state_->Now(), format_.nSamplesPerSec);
         if (!looping_ && total >= ringFrames) {
             total = ringFrames;
             capturing_ = false;
@@ -293,8 +282,7 @@ private:
 
 // DS_OK when the description's format fits and its size is a positive whole
 // number of frames within the limit.
-HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes)
-{
+HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
     if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
         return DSERR_INVALIDPARAM;
     }
@@ -303,25 +291,22 @@ HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes)
 
 }  // namespace
 
-VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state) : state_(std::move(state))
-{
+VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state)
+    : state_(std::move(state)) {
     ++state_->live;
 }
 
-VirtualSoundDevice::~VirtualSoundDevice()
-{
+VirtualSoundDevice::~VirtualSoundDevice() {
     --state_->live;
     state_->freed.emplace_back("SoundDevice");
 }
 
-HRESULT VirtualSoundDevice::SetCooperativeLevel(HWND, DWORD)
-{
+HRESULT VirtualSoundDevice::SetCooperativeLevel(HWND, DWORD) {
     return state_->Check(VirtualOp::SetCooperativeLevel);
 }
 
-HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
-                                              void* outer)
-{
+HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc,
+                                              SoundRef<IDirectSoundBuffer>& buffer, void* outer) {
     buffer.reset();
     if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
         return DSERR_INVALIDPARAM;
@@ -339,11 +324,13 @@ HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef
     if (const HRESULT forced = state_->Check(VirtualOp::CreateSecondaryBuffer); forced != DS_OK) {
         return forced;
     }
-    if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+    if (const HRESULT format =
+            CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
         format != DS_OK) {
         return format;
     }
-    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
+        size != DS_OK) {
         return size;
     }
     auto* created = new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes);
@@ -355,8 +342,7 @@ HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef
     return DS_OK;
 }
 
-HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps)
-{
+HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps) {
     if (const HRESULT forced = state_->Check(VirtualOp::OutputGetCaps); forced != DS_OK) {
         return forced;
     }
@@ -368,20 +354,19 @@ HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps)
     return DS_OK;
 }
 
-VirtualCaptureDevice::VirtualCaptureDevice(std::shared_ptr<VirtualState> state) : state_(std::move(state))
-{
+VirtualCaptureDevice::VirtualCaptureDevice(std::shared_ptr<VirtualState> state)
+    : state_(std::move(state)) {
     ++state_->live;
 }
 
-VirtualCaptureDevice::~VirtualCaptureDevice()
-{
+VirtualCaptureDevice::~VirtualCaptureDevice() {
     --state_->live;
     state_->freed.emplace_back("CaptureDevice");
 }
 
 HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
-                                                  SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer)
-{
+                                                  SoundRef<IDirectSoundCaptureBuffer>& buffer,
+                                                  void* outer) {
     buffer.reset();
     if (const HRESULT forced = state_->Check(VirtualOp::CreateCaptureBuffer); forced != DS_OK) {
         return forced;
@@ -389,11 +374,13 @@ HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
     if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    if (const HRESULT format = CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+    if (const HRESULT format =
+            CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
         format != DS_OK) {
         return format;
     }
-    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes); size != DS_OK) {
+    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
+        size != DS_OK) {
         return size;
     }
     auto* created = new VirtualCaptureBuffer(state_, *desc);
@@ -405,8 +392,7 @@ HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
     return DS_OK;
 }
 
-HRESULT VirtualCaptureDevice::GetCaps(DSCCAPS* caps)
-{
+HRESULT VirtualCaptureDevice::GetCaps(DSCCAPS* caps) {
     if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCaps); forced != DS_OK) {
         return forced;
     }

@@ -1,7 +1,5 @@
 #include "audio/virtual_sound.h"
 
-#include "audio/virtual_state.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +7,13 @@
 #include <fstream>
 #include <numbers>
 
+#include "audio/virtual_state.h"
+
 namespace {
 
 constexpr std::size_t MaxWavDataBytes = 120'000'000;
 
-std::uint32_t ReadLittle32(const char* p)
-{
+std::uint32_t ReadLittle32(const char* p) {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) {
         value = (value << 8) | static_cast<std::uint8_t>(p[i]);
@@ -22,13 +21,12 @@ std::uint32_t ReadLittle32(const char* p)
     return value;
 }
 
-std::uint16_t ReadLittle16(const char* p)
-{
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
+std::uint16_t ReadLittle16(const char* p) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) |
+                                      (static_cast<std::uint8_t>(p[1]) << 8));
 }
 
-bool ParseNumber(const std::string& text, double& value)
-{
+bool ParseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
@@ -36,15 +34,15 @@ bool ParseNumber(const std::string& text, double& value)
 
 }  // namespace
 
-bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& error)
-{
+bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot open " + path;
         return false;
     }
     char header[12];
-    if (!file.read(header, 12) || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
+    if (!file.read(header, 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0) {
         error = path + " is not a RIFF WAVE file";
         return false;
     }
@@ -86,8 +84,7 @@ bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& 
     return false;
 }
 
-bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::string& error)
-{
+bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::string& error) {
     if (text == "silence") {
         signal = VirtualSignal{};
         signal.kind = VirtualSignal::Kind::Silence;
@@ -102,13 +99,15 @@ bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::str
         return true;
     }
     const auto colon1 = text.find(':');
-    const auto colon2 = colon1 == std::string::npos ? std::string::npos : text.find(':', colon1 + 1);
+    const auto colon2 =
+        colon1 == std::string::npos ? std::string::npos : text.find(':', colon1 + 1);
     const std::string kind = text.substr(0, colon1);
     double frequency = 0;
     double amplitude = 0;
     if ((kind != "sine" && kind != "square") || colon2 == std::string::npos ||
         !ParseNumber(text.substr(colon1 + 1, colon2 - colon1 - 1), frequency) ||
-        !ParseNumber(text.substr(colon2 + 1), amplitude) || frequency <= 0 || amplitude < 0 || amplitude > 1) {
+        !ParseNumber(text.substr(colon2 + 1), amplitude) || frequency <= 0 || amplitude < 0 ||
+        amplitude > 1) {
         error = "\"" + text +
                 "\" is not a signal: use sine:<Hz>:<amplitude 0..1>, square:<Hz>:<amplitude 0..1>, "
                 "silence or wav:<file>";
@@ -121,24 +120,22 @@ bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::str
     return true;
 }
 
-VirtualState::VirtualState()
-{
+VirtualState::VirtualState() {
     outputCaps.dwMinSecondarySampleRate = 100;
     outputCaps.dwMaxSecondarySampleRate = 200000;
     outputCaps.dwPrimaryBuffers = 1;
 }
 
-std::uint64_t VirtualState::Now() const
-{
+std::uint64_t VirtualState::Now() const {
     if (mode == VirtualSoundSystem::TimeMode::Stepped) {
         return steppedNanoseconds;
     }
     const auto elapsed = std::chrono::steady_clock::now() - realStart;
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
 }
 
-HRESULT VirtualState::Check(VirtualOp op)
-{
+HRESULT VirtualState::Check(VirtualOp op) {
     ++calls[op];
     const auto found = failures.find(op);
     if (found == failures.end()) {
@@ -152,76 +149,73 @@ HRESULT VirtualState::Check(VirtualOp op)
 }
 
 std::size_t VirtualState::StartPlay(PlayedSound::Source source, const WAVEFORMATEX& format,
-                                    std::vector<std::uint8_t> data, const void* owner)
-{
+                                    std::vector<std::uint8_t> data, const void* owner) {
     PlayedSound sound;
     sound.source = source;
     sound.format = format;
     sound.data = std::move(data);
     played.push_back(std::move(sound));
-    playing.push_back(ActivePlay{played.size() - 1, Now(), format.nSamplesPerSec, format.nBlockAlign, owner});
+    playing.push_back(
+        ActivePlay{played.size() - 1, Now(), format.nSamplesPerSec, format.nBlockAlign, owner});
     latestPlay[owner] = played.size() - 1;
     return played.size() - 1;
 }
 
-void VirtualState::UpdatePlays()
-{
+void VirtualState::UpdatePlays() {
     const std::uint64_t now = Now();
     std::erase_if(playing, [&](const ActivePlay& play) {
         PlayedSound& sound = played[play.index];
-        const std::uint64_t bytes = FramesBetween(play.startNanoseconds, now, play.rate) * play.blockAlign;
+        const std::uint64_t bytes =
+            FramesBetween(play.startNanoseconds, now, play.rate) * play.blockAlign;
         sound.bytesPlayed = static_cast<DWORD>(std::min<std::uint64_t>(bytes, sound.data.size()));
         return sound.bytesPlayed >= sound.data.size();
     });
 }
 
-void VirtualState::StopPlays(const void* owner)
-{
+void VirtualState::StopPlays(const void* owner) {
     UpdatePlays();
     std::erase_if(playing, [owner](const ActivePlay& play) { return play.owner == owner; });
 }
 
-bool VirtualState::IsPlaying(const void* owner)
-{
+bool VirtualState::IsPlaying(const void* owner) {
     UpdatePlays();
-    return std::any_of(playing.begin(), playing.end(), [owner](const ActivePlay& play) { return play.owner == owner; });
+    return std::any_of(playing.begin(), playing.end(),
+                       [owner](const ActivePlay& play) { return play.owner == owner; });
 }
 
-DWORD VirtualState::BytesPlayed(const void* owner)
-{
+DWORD VirtualState::BytesPlayed(const void* owner) {
     UpdatePlays();
     const auto found = latestPlay.find(owner);
     return found == latestPlay.end() ? 0 : played[found->second].bytesPlayed;
 }
 
-void VirtualState::ForgetOwner(const void* owner)
-{
+void VirtualState::ForgetOwner(const void* owner) {
     StopPlays(owner);
     latestPlay.erase(owner);
 }
 
-std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const
-{
+std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const {
     const double peak = std::clamp(signal.amplitude, 0.0, 1.0) * 32767.0;
     switch (signal.kind) {
-    case VirtualSignal::Kind::Silence:
-        return 0;
-    case VirtualSignal::Kind::WavFile:
-        return signal.wavSamples.empty() ? std::int16_t{0} : signal.wavSamples[frame % signal.wavSamples.size()];
-    case VirtualSignal::Kind::Sine:
-    case VirtualSignal::Kind::Square:
-        break;
+        case VirtualSignal::Kind::Silence:
+            return 0;
+        case VirtualSignal::Kind::WavFile:
+            return signal.wavSamples.empty() ? std::int16_t{0}
+                                             : signal.wavSamples[frame % signal.wavSamples.size()];
+        case VirtualSignal::Kind::Sine:
+        case VirtualSignal::Kind::Square:
+            break;
     }
     const long double cycles = static_cast<long double>(signal.frequency) * frame / rate;
     const long double phase = cycles - std::floor(cycles);
     if (signal.kind == VirtualSignal::Kind::Square) {
         return static_cast<std::int16_t>(std::lrint(phase < 0.5L ? peak : -peak));
     }
-    return static_cast<std::int16_t>(std::lrint(peak * std::sin(2.0L * std::numbers::pi_v<long double> * phase)));
+    return static_cast<std::int16_t>(
+        std::lrint(peak * std::sin(2.0L * std::numbers::pi_v<long double> * phase)));
 }
 
-GUID VirtualState::DeviceGuid(int kind, std::size_t index) const
-{
+GUID VirtualState::DeviceGuid(int kind, std::size_t index) const {
     GUID guid;
     guid.Bytes = {'V', 'i', 'r', 't', 'u', 'a', 'l', ' ', static_cast<std::uint8_t>(kind)};
     guid.Bytes[12] = static_cast<std::uint8_t>(index);

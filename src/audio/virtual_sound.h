@@ -25,19 +25,19 @@
 // The virtual system and its objects are used from one thread.
 #pragma once
 
-#include "audio/sound_layer.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/sound_layer.h"
+
 struct VirtualSignal {
     enum class Kind { Sine, Square, Silence, WavFile };
     Kind kind = Kind::Sine;
-    double frequency = 440.0;  // Hz
-    double amplitude = 0.5;    // fraction of full scale (32767)
+    double frequency = 440.0;              // Hz
+    double amplitude = 0.5;                // fraction of full scale (32767)
     std::vector<std::int16_t> wavSamples;  // WavFile: played in a loop
 };
 
@@ -50,7 +50,7 @@ bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::str
 
 // Operations whose result a test can force.
 enum class VirtualOp {
-    SoundCreate,          // DirectSoundCreate8
+    SoundCreate,  // DirectSoundCreate8
     SetCooperativeLevel,
     CreatePrimaryBuffer,  // CreateSoundBuffer with DSBCAPS_PRIMARYBUFFER
     CreateSecondaryBuffer,
@@ -89,7 +89,7 @@ struct PlayedSound {
 struct VirtualState;
 
 class VirtualSoundSystem final : public SoundSystem {
-public:
+  public:
     enum class TimeMode { Real, Stepped };
 
     // Default devices and signal as in the environment defaults above; stepped
@@ -134,7 +134,8 @@ public:
     HRESULT DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice,
                                void* outer) override;
     HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override;
-    HRESULT DirectSoundCaptureCreate8(const GUID* guid, SoundRef<IDirectSoundCapture8>& captureDevice,
+    HRESULT DirectSoundCaptureCreate8(const GUID* guid,
+                                      SoundRef<IDirectSoundCapture8>& captureDevice,
                                       void* outer) override;
     HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override;
     MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
@@ -145,6 +146,6 @@ public:
     MMRESULT waveOutReset(HWAVEOUT output) override;
     MMRESULT waveOutClose(HWAVEOUT output) override;
 
-private:
+  private:
     std::shared_ptr<VirtualState> state_;
 };

@@ -1,14 +1,14 @@
 // Inside the virtual sound system: the state its objects share and the objects.
 #pragma once
 
-#include "audio/sound_common.h"
-#include "audio/virtual_sound.h"
-
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "audio/sound_common.h"
+#include "audio/virtual_sound.h"
 
 struct VirtualState {
     VirtualSoundSystem::TimeMode mode = VirtualSoundSystem::TimeMode::Stepped;
@@ -77,7 +77,7 @@ struct VirtualState {
 };
 
 class VirtualSoundDevice final : public IDirectSound8 {
-public:
+  public:
     explicit VirtualSoundDevice(std::shared_ptr<VirtualState> state);
     ~VirtualSoundDevice() override;
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
@@ -85,18 +85,18 @@ public:
                               void* outer) override;
     HRESULT GetCaps(DSCAPS* caps) override;
 
-private:
+  private:
     std::shared_ptr<VirtualState> state_;
 };
 
 class VirtualCaptureDevice final : public IDirectSoundCapture8 {
-public:
+  public:
     explicit VirtualCaptureDevice(std::shared_ptr<VirtualState> state);
     ~VirtualCaptureDevice() override;
-    HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc, SoundRef<IDirectSoundCaptureBuffer>& buffer,
-                                void* outer) override;
+    HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc,
+                                SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer) override;
     HRESULT GetCaps(DSCCAPS* caps) override;
 
-private:
+  private:
     std::shared_ptr<VirtualState> state_;
 };

@@ -1,20 +1,18 @@
 // The virtual sound system: configuration, time, failure injection, the
 // top-level operations and the waveform output.
-#include "audio/virtual_sound.h"
-
-#include "audio/virtual_state.h"
-
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+
+#include "audio/virtual_sound.h"
+#include "audio/virtual_state.h"
 
 namespace {
 
 constexpr int OutputKind = 0;
 constexpr int CaptureKind = 1;
 
-std::vector<std::string> SplitOnSemicolons(const std::string& text)
-{
+std::vector<std::string> SplitOnSemicolons(const std::string& text) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     std::string part;
@@ -28,8 +26,7 @@ std::vector<std::string> SplitOnSemicolons(const std::string& text)
 
 // Calls back once for the primary driver, then once per device, until told to stop.
 HRESULT Enumerate(const VirtualState& state, const std::vector<std::string>& devices, int kind,
-                  const char* primaryName, LPDSENUMCALLBACKA callback, void* context)
-{
+                  const char* primaryName, LPDSENUMCALLBACKA callback, void* context) {
     if (callback == nullptr) {
         return DSERR_INVALIDPARAM;
     }
@@ -47,8 +44,8 @@ HRESULT Enumerate(const VirtualState& state, const std::vector<std::string>& dev
 }
 
 // The device a GUID names (null: the first); false when there is none.
-bool FindDevice(const VirtualState& state, const std::vector<std::string>& devices, int kind, const GUID* guid)
-{
+bool FindDevice(const VirtualState& state, const std::vector<std::string>& devices, int kind,
+                const GUID* guid) {
     if (devices.empty()) {
         return false;
     }
@@ -65,15 +62,13 @@ bool FindDevice(const VirtualState& state, const std::vector<std::string>& devic
 
 }  // namespace
 
-VirtualSoundSystem::VirtualSoundSystem(TimeMode mode) : state_(std::make_shared<VirtualState>())
-{
+VirtualSoundSystem::VirtualSoundSystem(TimeMode mode) : state_(std::make_shared<VirtualState>()) {
     state_->mode = mode;
 }
 
 VirtualSoundSystem::~VirtualSoundSystem() = default;
 
-std::unique_ptr<VirtualSoundSystem> VirtualSoundSystem::FromEnvironment()
-{
+std::unique_ptr<VirtualSoundSystem> VirtualSoundSystem::FromEnvironment() {
     auto system = std::make_unique<VirtualSoundSystem>(TimeMode::Real);
     if (const char* capture = std::getenv("OSCILLOSCOPE_VIRTUAL_CAPTURE")) {
         system->SetCaptureDevices(SplitOnSemicolons(capture));
@@ -93,38 +88,36 @@ std::unique_ptr<VirtualSoundSystem> VirtualSoundSystem::FromEnvironment()
     return system;
 }
 
-void VirtualSoundSystem::SetCaptureDevices(std::vector<std::string> descriptions)
-{
+void VirtualSoundSystem::SetCaptureDevices(std::vector<std::string> descriptions) {
     state_->captureDevices = std::move(descriptions);
 }
 
-void VirtualSoundSystem::SetOutputDevices(std::vector<std::string> descriptions)
-{
+void VirtualSoundSystem::SetOutputDevices(std::vector<std::string> descriptions) {
     state_->outputDevices = std::move(descriptions);
 }
 
-void VirtualSoundSystem::SetSignal(VirtualSignal signal) { state_->signal = std::move(signal); }
+void VirtualSoundSystem::SetSignal(VirtualSignal signal) {
+    state_->signal = std::move(signal);
+}
 
-DSCAPS& VirtualSoundSystem::OutputCaps() { return state_->outputCaps; }
+DSCAPS& VirtualSoundSystem::OutputCaps() {
+    return state_->outputCaps;
+}
 
-void VirtualSoundSystem::SetRateRange(DWORD minimum, DWORD maximum)
-{
+void VirtualSoundSystem::SetRateRange(DWORD minimum, DWORD maximum) {
     state_->minimumRate = minimum;
     state_->maximumRate = maximum;
 }
 
-void VirtualSoundSystem::AdvanceMilliseconds(std::uint32_t milliseconds)
-{
+void VirtualSoundSystem::AdvanceMilliseconds(std::uint32_t milliseconds) {
     AdvanceNanoseconds(std::uint64_t{milliseconds} * 1'000'000u);
 }
 
-void VirtualSoundSystem::AdvanceNanoseconds(std::uint64_t nanoseconds)
-{
+void VirtualSoundSystem::AdvanceNanoseconds(std::uint64_t nanoseconds) {
     state_->steppedNanoseconds += nanoseconds;
 }
 
-void VirtualSoundSystem::AdvanceFrames(std::uint32_t frames, std::uint32_t rate)
-{
+void VirtualSoundSystem::AdvanceFrames(std::uint32_t frames, std::uint32_t rate) {
     if (rate == 0) {
         return;
     }
@@ -135,8 +128,7 @@ void VirtualSoundSystem::AdvanceFrames(std::uint32_t frames, std::uint32_t rate)
     state_->steppedNanoseconds = static_cast<std::uint64_t>(target);
 }
 
-void VirtualSoundSystem::FailOperation(VirtualOp op, HRESULT code, int times)
-{
+void VirtualSoundSystem::FailOperation(VirtualOp op, HRESULT code, int times) {
     if (times == 0) {
         state_->failures.erase(op);
         return;
@@ -144,27 +136,30 @@ void VirtualSoundSystem::FailOperation(VirtualOp op, HRESULT code, int times)
     state_->failures[op] = VirtualState::Failure{code, times};
 }
 
-void VirtualSoundSystem::ClearFailures() { state_->failures.clear(); }
+void VirtualSoundSystem::ClearFailures() {
+    state_->failures.clear();
+}
 
-int VirtualSoundSystem::CallCount(VirtualOp op) const
-{
+int VirtualSoundSystem::CallCount(VirtualOp op) const {
     const auto found = state_->calls.find(op);
     return found == state_->calls.end() ? 0 : found->second;
 }
 
-const std::vector<PlayedSound>& VirtualSoundSystem::Played()
-{
+const std::vector<PlayedSound>& VirtualSoundSystem::Played() {
     state_->UpdatePlays();
     return state_->played;
 }
 
-const std::vector<std::string>& VirtualSoundSystem::FreedObjects() const { return state_->freed; }
+const std::vector<std::string>& VirtualSoundSystem::FreedObjects() const {
+    return state_->freed;
+}
 
-int VirtualSoundSystem::LiveObjects() const { return state_->live; }
+int VirtualSoundSystem::LiveObjects() const {
+    return state_->live;
+}
 
-HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice,
-                                               void* outer)
-{
+HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
+                                               SoundRef<IDirectSound8>& soundDevice, void* outer) {
     soundDevice.reset();
     if (const HRESULT forced = state_->Check(VirtualOp::SoundCreate); forced != DS_OK) {
         return forced;
@@ -179,15 +174,14 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid, SoundRef<IDirec
     return DS_OK;
 }
 
-HRESULT VirtualSoundSystem::DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context)
-{
-    return Enumerate(*state_, state_->outputDevices, OutputKind, "Primary Sound Driver", callback, context);
+HRESULT VirtualSoundSystem::DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) {
+    return Enumerate(*state_, state_->outputDevices, OutputKind, "Primary Sound Driver", callback,
+                     context);
 }
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
                                                       SoundRef<IDirectSoundCapture8>& captureDevice,
-                                                      void* outer)
-{
+                                                      void* outer) {
     captureDevice.reset();
     if (const HRESULT forced = state_->Check(VirtualOp::CaptureCreate); forced != DS_OK) {
         return forced;
@@ -202,15 +196,15 @@ HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
     return DS_OK;
 }
 
-HRESULT VirtualSoundSystem::DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context)
-{
-    return Enumerate(*state_, state_->captureDevices, CaptureKind, "Primary Sound Capture Driver", callback,
-                     context);
+HRESULT VirtualSoundSystem::DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback,
+                                                         void* context) {
+    return Enumerate(*state_, state_->captureDevices, CaptureKind, "Primary Sound Capture Driver",
+                     callback, context);
 }
 
-MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
-                                         std::uintptr_t, std::uintptr_t, DWORD)
-{
+MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
+                                         const WAVEFORMATEX* format, std::uintptr_t, std::uintptr_t,
+                                         DWORD) {
     if (state_->Check(VirtualOp::WaveOutOpen) != DS_OK) {
         return MMSYSERR_ERROR;
     }
@@ -231,8 +225,7 @@ MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId, const
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT VirtualSoundSystem::waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD)
-{
+MMRESULT VirtualSoundSystem::waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) {
     if (state_->Check(VirtualOp::WaveOutPrepareHeader) != DS_OK) {
         return MMSYSERR_ERROR;
     }
@@ -246,8 +239,7 @@ MMRESULT VirtualSoundSystem::waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* head
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT VirtualSoundSystem::waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD)
-{
+MMRESULT VirtualSoundSystem::waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) {
     if (!state_->waveOuts.contains(output)) {
         return MMSYSERR_INVALHANDLE;
     }
@@ -258,8 +250,7 @@ MMRESULT VirtualSoundSystem::waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* he
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD)
-{
+MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) {
     if (state_->Check(VirtualOp::WaveOutWrite) != DS_OK) {
         return MMSYSERR_ERROR;
     }
@@ -281,8 +272,7 @@ MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWOR
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT VirtualSoundSystem::waveOutReset(HWAVEOUT output)
-{
+MMRESULT VirtualSoundSystem::waveOutReset(HWAVEOUT output) {
     const auto found = state_->waveOuts.find(output);
     if (found == state_->waveOuts.end()) {
         return MMSYSERR_INVALHANDLE;
@@ -291,8 +281,7 @@ MMRESULT VirtualSoundSystem::waveOutReset(HWAVEOUT output)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT VirtualSoundSystem::waveOutClose(HWAVEOUT output)
-{
+MMRESULT VirtualSoundSystem::waveOutClose(HWAVEOUT output) {
     const auto found = state_->waveOuts.find(output);
     if (found == state_->waveOuts.end()) {
         return MMSYSERR_INVALHANDLE;

@@ -1,21 +1,21 @@
 // The program's sound objects on the virtual backend: device choice, buffer
 // counts, capture and playback formats, failures, and the shutdown order.
 #include "audio/devices.h"
-#include "audio/virtual_sound.h"
-#include "support/services.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "audio/virtual_sound.h"
+#include "support/services.h"
+
 namespace {
 
 class DevicesTest : public ::testing::Test {
-protected:
+  protected:
     // Opens both devices the way start-up does.
-    void OpenBoth()
-    {
+    void OpenBoth() {
         OpenOutputDevice(devices, sound, nullptr, devices.LastResult);
         OpenCaptureDevice(devices, sound, dialogs, startFailed, devices.LastResult);
     }
@@ -26,9 +26,9 @@ protected:
     AudioDevices devices;
 };
 
-TEST_F(DevicesTest, ChoosesFirstCaptureDeviceWhoseDescriptionContainsAudio)
-{
-    sound.SetCaptureDevices({"USB Sound Device Line In", "High Definition Audio Microphone", "Other Audio"});
+TEST_F(DevicesTest, ChoosesFirstCaptureDeviceWhoseDescriptionContainsAudio) {
+    sound.SetCaptureDevices(
+        {"USB Sound Device Line In", "High Definition Audio Microphone", "Other Audio"});
     OpenBoth();
     EXPECT_EQ(devices.CaptureDeviceName, "High Definition Audio Microphone");
     EXPECT_FALSE(startFailed);
@@ -47,10 +47,9 @@ TEST_F(DevicesTest, ChoosesFirstCaptureDeviceWhoseDescriptionContainsAudio)
     EXPECT_FALSE(again);
 }
 
-TEST_F(DevicesTest, WithoutAudioInAnyDescriptionShowsOneMessageAndOpensNothing)
-{
-    for (const std::vector<std::string>& list : {std::vector<std::string>{"Realtek audio input"},
-                                                 std::vector<std::string>{}}) {
+TEST_F(DevicesTest, WithoutAudioInAnyDescriptionShowsOneMessageAndOpensNothing) {
+    for (const std::vector<std::string>& list :
+         {std::vector<std::string>{"Realtek audio input"}, std::vector<std::string>{}}) {
         SCOPED_TRACE(list.empty() ? "no devices" : list[0]);
         VirtualSoundSystem system;
         system.SetCaptureDevices(list);
@@ -66,8 +65,7 @@ TEST_F(DevicesTest, WithoutAudioInAnyDescriptionShowsOneMessageAndOpensNothing)
     }
 }
 
-TEST_F(DevicesTest, LongDescriptionIsCutTo255Characters)
-{
+TEST_F(DevicesTest, LongDescriptionIsCutTo255Characters) {
     const std::string longName = "Audio " + std::string(400, 'x');
     sound.SetCaptureDevices({longName});
     sound.SetOutputDevices({longName});
@@ -77,8 +75,7 @@ TEST_F(DevicesTest, LongDescriptionIsCutTo255Characters)
     EXPECT_TRUE(devices.CaptureDevice);
 }
 
-TEST_F(DevicesTest, BufferCountFollowsReportedMixingBuffers)
-{
+TEST_F(DevicesTest, BufferCountFollowsReportedMixingBuffers) {
     const struct {
         DWORD mixing;
         int expected;
@@ -99,8 +96,7 @@ TEST_F(DevicesTest, BufferCountFollowsReportedMixingBuffers)
     }
 }
 
-TEST_F(DevicesTest, OutputDeviceStopsAtFirstFailingStep)
-{
+TEST_F(DevicesTest, OutputDeviceStopsAtFirstFailingStep) {
     const struct {
         VirtualOp op;
         bool device;
@@ -125,8 +121,7 @@ TEST_F(DevicesTest, OutputDeviceStopsAtFirstFailingStep)
     }
 }
 
-TEST_F(DevicesTest, CaptureBufferHoldsRoundedSamplesOfTwoBytes)
-{
+TEST_F(DevicesTest, CaptureBufferHoldsRoundedSamplesOfTwoBytes) {
     OpenBoth();
     const struct {
         std::int32_t rate;
@@ -135,8 +130,8 @@ TEST_F(DevicesTest, CaptureBufferHoldsRoundedSamplesOfTwoBytes)
     } cases[] = {
         {22050, 600.0, 26'460'000},
         {22050, 5 * 1.3 / 50, 5734},  // extended product 2866.50000000000009 -> 2867
-        {2560, 1.0 / 1024, 4},         // exactly 2.5 samples: halves go to even, 2
-        {3584, 1.0 / 1024, 8},         // exactly 3.5 samples: 4
+        {2560, 1.0 / 1024, 4},        // exactly 2.5 samples: halves go to even, 2
+        {3584, 1.0 / 1024, 8},        // exactly 3.5 samples: 4
         {190000, 1.0, 380'000},
         {22050, 0.0, 0},
         {22050, -1.0, 0},
@@ -168,8 +163,7 @@ TEST_F(DevicesTest, CaptureBufferHoldsRoundedSamplesOfTwoBytes)
     }
 }
 
-TEST_F(DevicesTest, FailedCaptureBufferCreationLeavesNilAndFreesTheOldRing)
-{
+TEST_F(DevicesTest, FailedCaptureBufferCreationLeavesNilAndFreesTheOldRing) {
     OpenBoth();
     HRESULT result = DS_OK;
     OpenCaptureBuffer(devices, 22050, result, 600.0);
@@ -187,16 +181,14 @@ TEST_F(DevicesTest, FailedCaptureBufferCreationLeavesNilAndFreesTheOldRing)
     EXPECT_FALSE(devices.CaptureBuffer);
 }
 
-TEST_F(DevicesTest, CaptureBufferWithoutCaptureDeviceDoesNothing)
-{
+TEST_F(DevicesTest, CaptureBufferWithoutCaptureDeviceDoesNothing) {
     HRESULT result = 777;
     OpenCaptureBuffer(devices, 22050, result, 1.0);
     EXPECT_EQ(result, 777);
     EXPECT_FALSE(devices.CaptureBuffer);
 }
 
-TEST_F(DevicesTest, PlaybackFormatAndBufferList)
-{
+TEST_F(DevicesTest, PlaybackFormatAndBufferList) {
     OpenBoth();
     EXPECT_EQ(devices.PlaybackFormat.nSamplesPerSec, 0u);
 
@@ -227,16 +219,17 @@ TEST_F(DevicesTest, PlaybackFormatAndBufferList)
     EXPECT_EQ(devices.BufferList[0].data.get(), block);
 }
 
-TEST_F(DevicesTest, ShutdownReleasesInOrder)
-{
+TEST_F(DevicesTest, ShutdownReleasesInOrder) {
     sound.OutputCaps().dwMaxHwMixingAllBuffers = 0;
     OpenBoth();
     HRESULT result = DS_OK;
     OpenCaptureBuffer(devices, 22050, result, 0.13);
     SetUpPlaybackFormat(devices, 22050, 1.0, result);
-    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc, devices.PlayBuffer, nullptr), DS_OK);
-    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc, devices.BufferList[0].buffer,
-                                                     nullptr),
+    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc,
+                                                     devices.PlayBuffer, nullptr),
+              DS_OK);
+    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc,
+                                                     devices.BufferList[0].buffer, nullptr),
               DS_OK);
     ReleaseSoundObjects(devices);
     const std::vector<std::string> expected{"SecondaryBuffer", "CaptureBuffer", "CaptureDevice",

@@ -3,6 +3,7 @@
 #include "audio/virtual_sound.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-WAVEFORMATEX MonoFormat(DWORD rate)
-{
+WAVEFORMATEX MonoFormat(DWORD rate) {
     WAVEFORMATEX format;
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
@@ -30,18 +28,16 @@ WAVEFORMATEX MonoFormat(DWORD rate)
     return format;
 }
 
-std::vector<std::int16_t> Samples(const void* data, DWORD bytes)
-{
+std::vector<std::int16_t> Samples(const void* data, DWORD bytes) {
     std::vector<std::int16_t> samples(bytes / 2);
     std::memcpy(samples.data(), data, samples.size() * 2);
     return samples;
 }
 
 class CaptureTest : public ::testing::Test {
-protected:
+  protected:
     // A ring of `frames` mono frames at `rate`.
-    SoundRef<IDirectSoundCaptureBuffer> Ring(DWORD rate, DWORD frames)
-    {
+    SoundRef<IDirectSoundCaptureBuffer> Ring(DWORD rate, DWORD frames) {
         format = MonoFormat(rate);
         DSCBUFFERDESC desc;
         desc.dwSize = 28;
@@ -51,25 +47,23 @@ protected:
         EXPECT_EQ(device->CreateCaptureBuffer(&desc, ring, nullptr), DS_OK);
         return ring;
     }
-    DWORD Cursor(IDirectSoundCaptureBuffer& ring)
-    {
+    DWORD Cursor(IDirectSoundCaptureBuffer& ring) {
         DWORD cursor = 99999;
         EXPECT_EQ(ring.GetCurrentPosition(&cursor, nullptr), DS_OK);
         return cursor;
     }
     // The whole ring's samples.
-    std::vector<std::int16_t> Contents(IDirectSoundCaptureBuffer& ring)
-    {
+    std::vector<std::int16_t> Contents(IDirectSoundCaptureBuffer& ring) {
         void* audio1 = nullptr;
         DWORD bytes1 = 0;
-        EXPECT_EQ(ring.Lock(0, 0, &audio1, &bytes1, nullptr, nullptr, DSCBLOCK_ENTIREBUFFER), DS_OK);
+        EXPECT_EQ(ring.Lock(0, 0, &audio1, &bytes1, nullptr, nullptr, DSCBLOCK_ENTIREBUFFER),
+                  DS_OK);
         auto samples = Samples(audio1, bytes1);
         EXPECT_EQ(ring.Unlock(audio1, bytes1, nullptr, 0), DS_OK);
         return samples;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         // A square wave of 1000 Hz at 8000 Hz: four samples up, four down.
         VirtualSignal square;
         square.kind = VirtualSignal::Kind::Square;
@@ -86,8 +80,7 @@ protected:
 
 constexpr std::int16_t High = 16384;  // Round(0.5 x 32767), halves to even
 
-TEST_F(CaptureTest, CursorCountsFramesOnTheClockGrid)
-{
+TEST_F(CaptureTest, CursorCountsFramesOnTheClockGrid) {
     auto ring = Ring(22050, 1000);
     EXPECT_EQ(Cursor(*ring), 0u);
     sound.AdvanceMilliseconds(20);
@@ -115,8 +108,7 @@ TEST_F(CaptureTest, CursorCountsFramesOnTheClockGrid)
     EXPECT_EQ(Cursor(*fast), 448u * 2);  // stopped: the cursor stays
 }
 
-TEST_F(CaptureTest, RingHoldsTheNewestSamplesAndLocksAcrossTheEnd)
-{
+TEST_F(CaptureTest, RingHoldsTheNewestSamplesAndLocksAcrossTheEnd) {
     auto ring = Ring(8000, 10);
     ASSERT_EQ(ring->Start(DSCBSTART_LOOPING), DS_OK);
     sound.AdvanceFrames(13, 8000);  // frames 0..12; 10..12 overwrote slots 0..2
@@ -136,7 +128,8 @@ TEST_F(CaptureTest, RingHoldsTheNewestSamplesAndLocksAcrossTheEnd)
     EXPECT_EQ(bytes1, 4u);
     EXPECT_EQ(bytes2, 4u);
     EXPECT_EQ(Samples(audio1, bytes1), (std::vector<std::int16_t>{H, H}));  // frames 8, 9
-    EXPECT_EQ(Samples(audio2, bytes2), (std::vector<std::int16_t>{H, H}));  // slots 0, 1: frames 10, 11
+    EXPECT_EQ(Samples(audio2, bytes2),
+              (std::vector<std::int16_t>{H, H}));  // slots 0, 1: frames 10, 11
     EXPECT_EQ(ring->Unlock(audio1, bytes1, audio2, bytes2), DS_OK);
     // Without room for a second region only the first is given.
     ASSERT_EQ(ring->Lock(16, 8, &audio1, &bytes1, nullptr, nullptr, 0), DS_OK);
@@ -151,14 +144,14 @@ TEST_F(CaptureTest, RingHoldsTheNewestSamplesAndLocksAcrossTheEnd)
     for (const auto& b : bad) {
         SCOPED_TRACE(b.offset);
         audio1 = &bytes1;
-        EXPECT_EQ(ring->Lock(b.offset, b.bytes, &audio1, &bytes1, &audio2, &bytes2, 0), DSERR_INVALIDPARAM);
+        EXPECT_EQ(ring->Lock(b.offset, b.bytes, &audio1, &bytes1, &audio2, &bytes2, 0),
+                  DSERR_INVALIDPARAM);
         EXPECT_EQ(audio1, nullptr);
         EXPECT_EQ(bytes1, 0u);
     }
 }
 
-TEST_F(CaptureTest, OnePassStopsAtTheEnd)
-{
+TEST_F(CaptureTest, OnePassStopsAtTheEnd) {
     auto ring = Ring(8000, 6);
     ASSERT_EQ(ring->Start(0), DS_OK);
     sound.AdvanceFrames(4, 8000);
@@ -173,14 +166,18 @@ TEST_F(CaptureTest, OnePassStopsAtTheEnd)
     EXPECT_EQ(Contents(*ring), (std::vector<std::int16_t>{High, High, High, High, -High, -High}));
 }
 
-TEST_F(CaptureTest, WavSignalPlaysInALoop)
-{
-    const auto path = std::filesystem::temp_directory_path() / ("virtual_sound_test_" + std::to_string(::getpid()) + ".wav");
+TEST_F(CaptureTest, WavSignalPlaysInALoop) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("virtual_sound_test_" + std::to_string(::getpid()) + ".wav");
     {
         // A canonical header for three samples, with an extra chunk before the data.
         const std::int16_t data[3] = {100, -200, 300};
-        auto put32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto put16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        auto put32 = [](std::ofstream& out, std::uint32_t v) {
+            out.write(reinterpret_cast<const char*>(&v), 4);
+        };
+        auto put16 = [](std::ofstream& out, std::uint16_t v) {
+            out.write(reinterpret_cast<const char*>(&v), 2);
+        };
         std::ofstream out(path, std::ios::binary);
         out.write("RIFF", 4);
         put32(out, 4 + 24 + 10 + 8 + 6);
@@ -214,8 +211,7 @@ TEST_F(CaptureTest, WavSignalPlaysInALoop)
     EXPECT_NE(error.find(path.string()), std::string::npos);
 }
 
-TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax)
-{
+TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax) {
     const struct {
         const char* text;
         bool ok;
@@ -251,8 +247,7 @@ TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax)
     }
 }
 
-TEST(VirtualOutputTest, SecondaryBufferPlaysOnceAndIsKept)
-{
+TEST(VirtualOutputTest, SecondaryBufferPlaysOnceAndIsKept) {
     VirtualSoundSystem sound;
     SoundRef<IDirectSound8> device;
     ASSERT_EQ(sound.DirectSoundCreate8(nullptr, device, nullptr), DS_OK);
@@ -311,16 +306,17 @@ TEST(VirtualOutputTest, SecondaryBufferPlaysOnceAndIsKept)
     EXPECT_EQ(buffer->SetFormat(&format), DSERR_UNSUPPORTED);
 }
 
-TEST(VirtualOutputTest, WaveOutKeepsItsOwnCopyOfTheBlock)
-{
+TEST(VirtualOutputTest, WaveOutKeepsItsOwnCopyOfTheBlock) {
     VirtualSoundSystem sound;
     HWAVEOUT output = 0;
     WAVEFORMATEX format = MonoFormat(0);
-    EXPECT_EQ(sound.waveOutOpen(&output, WAVE_MAPPER, &format, 0, 0, CALLBACK_WINDOW), WAVERR_BADFORMAT);
+    EXPECT_EQ(sound.waveOutOpen(&output, WAVE_MAPPER, &format, 0, 0, CALLBACK_WINDOW),
+              WAVERR_BADFORMAT);
     EXPECT_EQ(output, 0u);
 
     format = MonoFormat(8000);
-    ASSERT_EQ(sound.waveOutOpen(&output, WAVE_MAPPER, &format, 0, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    ASSERT_EQ(sound.waveOutOpen(&output, WAVE_MAPPER, &format, 0, 0, CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
     std::vector<char> block(800, 7);
     WAVEHDR header;
     header.lpData = block.data();
@@ -342,8 +338,7 @@ TEST(VirtualOutputTest, WaveOutKeepsItsOwnCopyOfTheBlock)
     EXPECT_EQ(played.bytesPlayed, 480u);  // closed after 30 ms
 }
 
-TEST(VirtualFailureTest, ForcedFailuresCountDownAndAreCounted)
-{
+TEST(VirtualFailureTest, ForcedFailuresCountDownAndAreCounted) {
     VirtualSoundSystem sound;
     SoundRef<IDirectSoundCapture8> device;
     ASSERT_EQ(sound.DirectSoundCaptureCreate8(nullptr, device, nullptr), DS_OK);
@@ -376,8 +371,7 @@ TEST(VirtualFailureTest, ForcedFailuresCountDownAndAreCounted)
     EXPECT_FALSE(ring);
 }
 
-TEST(SoundSystemChoiceTest, EnvironmentChoosesTheBackend)
-{
+TEST(SoundSystemChoiceTest, EnvironmentChoosesTheBackend) {
     ::setenv("OSCILLOSCOPE_AUDIO", "virtual", 1);
     ::setenv("OSCILLOSCOPE_VIRTUAL_CAPTURE", "Line In;Demo Audio In", 1);
     auto system = CreateSoundSystem();
@@ -389,7 +383,8 @@ TEST(SoundSystemChoiceTest, EnvironmentChoosesTheBackend)
             return 1;
         },
         &names);
-    EXPECT_EQ(names, (std::vector<std::string>{"Primary Sound Capture Driver", "Line In", "Demo Audio In"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Primary Sound Capture Driver", "Line In",
+                                               "Demo Audio In"}));
     ::unsetenv("OSCILLOSCOPE_VIRTUAL_CAPTURE");
 
     ::setenv("OSCILLOSCOPE_AUDIO", "directsound", 1);

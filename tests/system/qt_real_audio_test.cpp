@@ -2,14 +2,10 @@
 // with_private_pulse.sh, which provides a null sink, a source described
 // "Oscilloscope Test Audio Input" that hears the sink, and (for the capture cases)
 // a 1000 Hz tone at half of full scale played into the sink.
-#include "audio/devices.h"
-#include "support/services.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "audio/devices.h"
+#include "support/services.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ struct Tone {
 };
 
 // Frequency from the interpolated rising zero crossings and amplitude from the RMS.
-Tone Measure(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
-{
+Tone Measure(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     Tone tone;
     std::optional<double> first;
     double last = 0;
@@ -61,8 +59,7 @@ Tone Measure(const std::vector<std::int16_t>& samples, std::size_t from, std::si
 // Frequency from the median spacing of the rising zero crossings: played sound
 // passes the server's null sink, which may stretch a moment of it on a busy
 // machine; the median reads the tone itself.
-double MedianFrequency(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
-{
+double MedianFrequency(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     std::vector<double> crossings;
     for (std::size_t i = from + 1; i < to; ++i) {
         if (samples[i - 1] < 0 && samples[i] >= 0) {
@@ -78,13 +75,15 @@ double MedianFrequency(const std::vector<std::int16_t>& samples, std::size_t fro
     for (std::size_t i = 1; i < crossings.size(); ++i) {
         periods.push_back(crossings[i] - crossings[i - 1]);
     }
-    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
+    std::nth_element(periods.begin(),
+                     periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                     periods.end());
     return Rate / periods[periods.size() / 2];
 }
 
 // Samples in [from, to) whose magnitude passes `level`.
-std::size_t CountAbove(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to, int level)
-{
+std::size_t CountAbove(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to,
+                       int level) {
     std::size_t count = 0;
     for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
         count += std::abs(samples[i]) > level ? 1 : 0;
@@ -93,8 +92,7 @@ std::size_t CountAbove(const std::vector<std::int16_t>& samples, std::size_t fro
 }
 
 // Index of the first sample whose magnitude passes `level`.
-std::optional<std::size_t> SignalStart(const std::vector<std::int16_t>& samples, int level)
-{
+std::optional<std::size_t> SignalStart(const std::vector<std::int16_t>& samples, int level) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::abs(samples[i]) > level) {
             return i;
@@ -104,8 +102,7 @@ std::optional<std::size_t> SignalStart(const std::vector<std::int16_t>& samples,
 }
 
 // The smallest peak over consecutive 10 ms windows: low when data is missing.
-int SmallestWindowPeak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
-{
+int SmallestWindowPeak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     int smallest = 1 << 20;
     const std::size_t window = Rate / 100;
     for (std::size_t start = from; start + window <= to; start += window) {
@@ -119,9 +116,8 @@ int SmallestWindowPeak(const std::vector<std::int16_t>& samples, std::size_t fro
 }
 
 class QtRealAudio : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_STREQ(std::getenv("OSCILLOSCOPE_AUDIO"), "qt");
         sound = CreateSoundSystem();
         OpenOutputDevice(devices, *sound, nullptr, devices.LastResult);
@@ -133,15 +129,13 @@ protected:
         ASSERT_TRUE(devices.CaptureDevice);
         ASSERT_EQ(devices.LastResult, DS_OK);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ReleaseSoundObjects(devices);
         sound.reset();
     }
 
     // Reads what the looping ring captured since the last call, as the scope does.
-    void ReadNew(std::vector<std::int16_t>& into)
-    {
+    void ReadNew(std::vector<std::int16_t>& into) {
         DWORD cursor = 0;
         ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
         const DWORD ring = devices.CaptureBufferDesc.dwBufferBytes;
@@ -151,7 +145,9 @@ protected:
             void* audio2 = nullptr;
             DWORD bytes1 = 0;
             DWORD bytes2 = 0;
-            ASSERT_EQ(devices.CaptureBuffer->Lock(readPos, n, &audio1, &bytes1, &audio2, &bytes2, 0), DS_OK);
+            ASSERT_EQ(
+                devices.CaptureBuffer->Lock(readPos, n, &audio1, &bytes1, &audio2, &bytes2, 0),
+                DS_OK);
             for (auto [audio, bytes] : {std::pair{audio1, bytes1}, std::pair{audio2, bytes2}}) {
                 if (bytes == 0) {
                     continue;
@@ -165,8 +161,7 @@ protected:
         readPos = cursor;
     }
     // Ticks every 20 ms for `seconds`, reading the ring.
-    void Scope(std::vector<std::int16_t>& into, double seconds)
-    {
+    void Scope(std::vector<std::int16_t>& into, double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
             QCoreApplication::processEvents();
@@ -184,8 +179,7 @@ protected:
 
 constexpr double PlayedAmplitude = 0.5 * 32767;
 
-TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone)
-{
+TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone) {
     HRESULT result = 1;
     OpenCaptureBuffer(devices, Rate, result, 0.5);
     ASSERT_EQ(result, DS_OK);
@@ -205,8 +199,7 @@ TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone)
     ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
 }
 
-TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy)
-{
+TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy) {
     // Let the tone reach the source first.
     HRESULT result = 1;
     OpenCaptureBuffer(devices, Rate, result, 0.5);
@@ -229,10 +222,12 @@ TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy)
     ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
     // A stream may take a while to start; any real progress shows that capture does
     // not wait for this thread. The full ring checked below shows nothing was lost.
-    EXPECT_GT(cursor, static_cast<DWORD>(0.3 * Rate * 2)) << "capture stalled while the thread was busy";
+    EXPECT_GT(cursor, static_cast<DWORD>(0.3 * Rate * 2))
+        << "capture stalled while the thread was busy";
 
     DWORD status = DSCBSTATUS_CAPTURING;
-    while ((status & DSCBSTATUS_CAPTURING) != 0 && Clock::now() - started < std::chrono::seconds(8)) {
+    while ((status & DSCBSTATUS_CAPTURING) != 0 &&
+           Clock::now() - started < std::chrono::seconds(8)) {
         QThread::msleep(50);
         ASSERT_EQ(devices.CaptureBuffer->GetStatus(&status), DS_OK);
     }
@@ -253,24 +248,25 @@ TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy)
 }
 
 // Fills a static secondary buffer from the playback description with a sine.
-void FillSine(IDirectSoundBuffer& buffer, double frequency, double amplitude)
-{
+void FillSine(IDirectSoundBuffer& buffer, double frequency, double amplitude) {
     void* audio1 = nullptr;
     DWORD bytes1 = 0;
     ASSERT_EQ(buffer.Lock(0, 0, &audio1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
     auto* samples = static_cast<std::int16_t*>(audio1);
     for (DWORD i = 0; i < bytes1 / 2; ++i) {
-        samples[i] = static_cast<std::int16_t>(std::lrint(amplitude * std::sin(2 * std::numbers::pi * frequency * i / Rate)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lrint(amplitude * std::sin(2 * std::numbers::pi * frequency * i / Rate)));
     }
     ASSERT_EQ(buffer.Unlock(audio1, bytes1, nullptr, 0), DS_OK);
 }
 
-TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
-{
+TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack) {
     HRESULT result = 1;
     SetUpPlaybackFormat(devices, Rate, 1.5, result);
     ASSERT_EQ(result, DS_OK);
-    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc, devices.PlayBuffer, nullptr), DS_OK);
+    ASSERT_EQ(devices.SoundDevice->CreateSoundBuffer(&devices.PlaybackBufferDesc,
+                                                     devices.PlayBuffer, nullptr),
+              DS_OK);
     constexpr double Amplitude = 0.4 * 32767;
     FillSine(*devices.PlayBuffer, 500.0, Amplitude);
 
@@ -300,22 +296,27 @@ TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
     EXPECT_EQ(cursor, devices.PlaybackBufferDesc.dwBufferBytes);
     Scope(samples, 2.5);
 
-    std::vector<std::int16_t> heard(samples.begin() + static_cast<std::ptrdiff_t>(before), samples.end());
+    std::vector<std::int16_t> heard(samples.begin() + static_cast<std::ptrdiff_t>(before),
+                                    samples.end());
     const auto start = SignalStart(heard, static_cast<int>(Amplitude / 3));
     ASSERT_TRUE(start) << "the played buffer was not heard";
     const std::size_t from = *start + Rate / 10;
     EXPECT_NEAR(MedianFrequency(heard, from, from + Rate), 500.0, 5.0);
     EXPECT_NEAR(Measure(heard, from, from + Rate).amplitude, Amplitude, Amplitude * 0.1);
     // All of the 1.5 s was heard: a sine is above half its peak two thirds of the time.
-    EXPECT_NEAR(static_cast<double>(CountAbove(heard, *start, heard.size(), static_cast<int>(Amplitude / 2))),
+    EXPECT_NEAR(static_cast<double>(
+                    CountAbove(heard, *start, heard.size(), static_cast<int>(Amplitude / 2))),
                 1.5 * Rate * 2 / 3, 0.1 * 1.5 * Rate * 2 / 3);
 
     // A block through the waveform output, its memory reused at once.
     HWAVEOUT output = 0;
-    ASSERT_EQ(sound->waveOutOpen(&output, WAVE_MAPPER, &devices.PlaybackFormat, 0, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+    ASSERT_EQ(
+        sound->waveOutOpen(&output, WAVE_MAPPER, &devices.PlaybackFormat, 0, 0, CALLBACK_WINDOW),
+        MMSYSERR_NOERROR);
     std::vector<std::int16_t> block(Rate);
     for (std::size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<std::int16_t>(std::lrint(Amplitude * std::sin(2 * std::numbers::pi * 700.0 * static_cast<double>(i) / Rate)));
+        block[i] = static_cast<std::int16_t>(std::lrint(
+            Amplitude * std::sin(2 * std::numbers::pi * 700.0 * static_cast<double>(i) / Rate)));
     }
     WAVEHDR header;
     header.lpData = reinterpret_cast<char*>(block.data());
@@ -326,13 +327,15 @@ TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
     const std::size_t waveStart = samples.size();
     Scope(samples, 3.0);
     EXPECT_EQ(sound->waveOutClose(output), MMSYSERR_NOERROR);
-    std::vector<std::int16_t> wave(samples.begin() + static_cast<std::ptrdiff_t>(waveStart), samples.end());
+    std::vector<std::int16_t> wave(samples.begin() + static_cast<std::ptrdiff_t>(waveStart),
+                                   samples.end());
     const auto waveHeard = SignalStart(wave, static_cast<int>(Amplitude / 3));
     ASSERT_TRUE(waveHeard) << "the waveform block was not heard";
     const std::size_t waveFrom = *waveHeard + Rate / 10;
     EXPECT_NEAR(MedianFrequency(wave, waveFrom, waveFrom + Rate / 2), 700.0, 7.0);
     EXPECT_NEAR(Measure(wave, waveFrom, waveFrom + Rate / 2).amplitude, Amplitude, Amplitude * 0.1);
-    EXPECT_NEAR(static_cast<double>(CountAbove(wave, *waveHeard, wave.size(), static_cast<int>(Amplitude / 2))),
+    EXPECT_NEAR(static_cast<double>(
+                    CountAbove(wave, *waveHeard, wave.size(), static_cast<int>(Amplitude / 2))),
                 1.0 * Rate * 2 / 3, 0.1 * 1.0 * Rate * 2 / 3);
 }
 
@@ -340,8 +343,7 @@ TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack)
 
 namespace {
 
-TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds)
-{
+TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
     const struct {
         double seconds;
         DWORD flags;
@@ -357,7 +359,8 @@ TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds)
         std::vector<DWORD> cursors;
         const auto started = Clock::now();
         while (Clock::now() - started < std::chrono::seconds(3) &&
-               (cursors.size() < 20 || (c.seconds > 1 && cursors.back() <= static_cast<DWORD>(0.2 * Rate * 2)))) {
+               (cursors.size() < 20 ||
+                (c.seconds > 1 && cursors.back() <= static_cast<DWORD>(0.2 * Rate * 2)))) {
             QThread::msleep(25);
             DWORD cursor = 0;
             ASSERT_EQ(devices.CaptureBuffer->GetCurrentPosition(&cursor, nullptr), DS_OK);
@@ -379,8 +382,7 @@ TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds)
 }
 
 // Without an audio server there is no device: the one message, nothing opened.
-TEST(QtNoServer, NoDeviceGivesTheMessage)
-{
+TEST(QtNoServer, NoDeviceGivesTheMessage) {
     auto sound = CreateSoundSystem();
     AudioDevices devices;
     ScriptedDialogs dialogs;
