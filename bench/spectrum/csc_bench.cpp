@@ -2,9 +2,6 @@
 // sizes that matter: a view request at the default screen (2,815 samples), the longest
 // block (20,000 samples) and the smoothing of 600 s of sound at 22,050 Hz.
 
-#include "spectrum/csc.h"
-#include "spectrum/csc_literal.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +9,9 @@
 #include <memory>
 #include <numbers>
 #include <vector>
+
+#include "spectrum/csc.h"
+#include "spectrum/csc_literal.h"
 
 namespace {
 
@@ -57,7 +57,12 @@ void BM_BuildAndAnalyse(benchmark::State& state) {
         benchmark::DoNotOptimize(engine->Coefficients());
     }
 }
-BENCHMARK(BM_BuildAndAnalyse)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BuildAndAnalyse)
+    ->Arg(2815)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The program's first request: a new engine, whose table pages are not yet in memory.
 void BM_FirstBuildAndAnalyse(benchmark::State& state) {
@@ -70,7 +75,12 @@ void BM_FirstBuildAndAnalyse(benchmark::State& state) {
         benchmark::DoNotOptimize(engine->Coefficients());
     }
 }
-BENCHMARK(BM_FirstBuildAndAnalyse)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FirstBuildAndAnalyse)
+    ->Arg(2815)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The same length every time: the table is reused, only the analysis runs.
 void BM_AnalyseWithReusedTable(benchmark::State& state) {
@@ -83,7 +93,12 @@ void BM_AnalyseWithReusedTable(benchmark::State& state) {
         benchmark::DoNotOptimize(engine->Coefficients());
     }
 }
-BENCHMARK(BM_AnalyseWithReusedTable)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_AnalyseWithReusedTable)
+    ->Arg(2815)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_LiteralBuildAndAnalyse(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -95,7 +110,11 @@ void BM_LiteralBuildAndAnalyse(benchmark::State& state) {
         benchmark::DoNotOptimize(reference->coefficients);
     }
 }
-BENCHMARK(BM_LiteralBuildAndAnalyse)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiteralBuildAndAnalyse)
+    ->Arg(2815)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_BuildAnalyseSynthesise(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -110,7 +129,12 @@ void BM_BuildAnalyseSynthesise(benchmark::State& state) {
         benchmark::DoNotOptimize(engine->SynthBuffer().data());
     }
 }
-BENCHMARK(BM_BuildAnalyseSynthesise)->Arg(2815)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_BuildAnalyseSynthesise)
+    ->Arg(2815)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_LiteralSmooth(benchmark::State& state) {
     const std::vector<std::int16_t> x = Sound(SmoothCount);
@@ -143,7 +167,11 @@ void BM_Smooth(benchmark::State& state) {
         state.counters["mismatches"] = static_cast<double>(mismatches);
     }
 }
-BENCHMARK(BM_Smooth)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Smooth)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

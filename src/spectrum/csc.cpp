@@ -1,9 +1,9 @@
 #include "spectrum/csc.h"
 
-#include "spectrum/csc_kernels.h"
-
 #include <algorithm>
 #include <new>
+
+#include "spectrum/csc_kernels.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr int MinBlocksPerThread = 4;
 }  // namespace
 
 CscEngine::CscEngine()
-    : table_(static_cast<SinCosEntry*>(
-          std::calloc(static_cast<std::size_t>(MaxHarmonics) * TableRowLength, sizeof(SinCosEntry)))) {
+    : table_(static_cast<SinCosEntry*>(std::calloc(
+          static_cast<std::size_t>(MaxHarmonics) * TableRowLength, sizeof(SinCosEntry)))) {
     if (!table_) {
         throw std::bad_alloc();
     }
@@ -58,7 +58,8 @@ bool CscEngine::AnalyseBlock(const std::int16_t* samples, int n) {
     CoefficientPair* coefficients = coefficients_.data();
     const int minRows = std::max(1, MinRowWorkPerThread / n);
     CscRunOnCores(harmonics, minRows, [&](int part, int first, int last) {
-        CscAnalyseRows(table, &samples, 1, n, first + 1, last + 1, &coefficients, scratch_[static_cast<std::size_t>(part)]);
+        CscAnalyseRows(table, &samples, 1, n, first + 1, last + 1, &coefficients,
+                       scratch_[static_cast<std::size_t>(part)]);
     });
     blockLength_ = n;
     return true;
@@ -108,7 +109,8 @@ bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int co
             }
             CscAnalyseRows(table, in, batch, SmoothBlockLength, 1, harmonics + 1, coefs, scratch);
             const CoefficientPair* const* readCoefs = coefs;
-            CscSynthesise(table, harmonics, readCoefs, meanTerms, batch, SmoothBlockLength, out, scratch);
+            CscSynthesise(table, harmonics, readCoefs, meanTerms, batch, SmoothBlockLength, out,
+                          scratch);
         }
     });
 
@@ -120,7 +122,8 @@ bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int co
     std::copy_n(synthBuffer_.begin(), lastLength, dst + lastStart);
     if (blocks > 1 && lastLength < SmoothBlockLength) {
         const std::int16_t* previous = dst + (lastStart - SmoothBlockLength);
-        std::copy(previous + lastLength, previous + SmoothBlockLength, synthBuffer_.begin() + lastLength);
+        std::copy(previous + lastLength, previous + SmoothBlockLength,
+                  synthBuffer_.begin() + lastLength);
     }
     return true;
 }

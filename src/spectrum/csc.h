@@ -46,7 +46,7 @@ struct CoefficientPair {
 };
 
 class CscEngine {
-public:
+  public:
     static constexpr int MaxHarmonics = 620;
     static constexpr int TableRowLength = 20000;
     static constexpr int SmoothBlockLength = 1000;
@@ -81,22 +81,27 @@ public:
 
     // Row i (1..MaxHarmonics), column k (0..TableRowLength-1).
     const SinCosEntry& SinCosTable(int i, int k) const {
-        return table_[static_cast<std::size_t>(i - 1) * TableRowLength + static_cast<std::size_t>(k)];
+        return table_[static_cast<std::size_t>(i - 1) * TableRowLength +
+                      static_cast<std::size_t>(k)];
     }
     int HarmonicCount() const { return harmonicCount_; }
     // Entry i holds harmonic i (1..MaxHarmonics); entry 0 is unused and stays zero.
-    const std::array<CoefficientPair, MaxHarmonics + 1>& Coefficients() const { return coefficients_; }
+    const std::array<CoefficientPair, MaxHarmonics + 1>& Coefficients() const {
+        return coefficients_;
+    }
     long double MeanTerm() const { return meanTerm_; }
     int BlockLength() const { return blockLength_; }
     std::span<std::int16_t, SynthBufferLength> SynthBuffer() { return synthBuffer_; }
     std::span<const std::int16_t, SynthBufferLength> SynthBuffer() const { return synthBuffer_; }
 
-private:
+  private:
     struct FreeDeleter {
         void operator()(SinCosEntry* p) const { std::free(p); }
     };
 
-    SinCosEntry* Row(int i) { return table_.get() + static_cast<std::size_t>(i - 1) * TableRowLength; }
+    SinCosEntry* Row(int i) {
+        return table_.get() + static_cast<std::size_t>(i - 1) * TableRowLength;
+    }
     const SinCosEntry* Row(int i) const {
         return table_.get() + static_cast<std::size_t>(i - 1) * TableRowLength;
     }

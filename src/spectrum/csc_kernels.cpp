@@ -1,5 +1,4 @@
 #include "spectrum/csc_kernels.h"
-#include "spectrum/csc_vector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,8 @@
 #include <numbers>
 #include <system_error>
 #include <thread>
+
+#include "spectrum/csc_vector.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr double Ulp53 = 0x1p-53;
 // (i + 1) * 4 ulp(1) of the true value; an entry within twice that of a float rounding
 // boundary is computed directly in extended precision instead.
 CSC_VECTOR_CLONES
-void BuildEightColumns(SinCosEntry* table, int harmonics, const double* angles, int lanes, int column) {
+void BuildEightColumns(SinCosEntry* table, int harmonics, const double* angles, int lanes,
+                       int column) {
     V8d wc;
     V8d ws;
     for (int j = 0; j < 8; ++j) {
@@ -36,11 +38,14 @@ void BuildEightColumns(SinCosEntry* table, int harmonics, const double* angles, 
         const double margin = (i + 1) * 8 * Ulp53 + 0x1p-60;
         const V8f sinF = __builtin_convertvector(zs, V8f);
         const V8f cosF = __builtin_convertvector(zc, V8f);
-        const auto unsettled = (__builtin_convertvector(zs - margin, V8f) != __builtin_convertvector(zs + margin, V8f)) |
-                               (__builtin_convertvector(zc - margin, V8f) != __builtin_convertvector(zc + margin, V8f));
-        SinCosEntry* out = table + static_cast<std::size_t>(i - 1) * RowLength + static_cast<std::size_t>(column);
-        const V16f entries =
-            __builtin_shufflevector(sinF, cosF, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+        const auto unsettled = (__builtin_convertvector(zs - margin, V8f) !=
+                                __builtin_convertvector(zs + margin, V8f)) |
+                               (__builtin_convertvector(zc - margin, V8f) !=
+                                __builtin_convertvector(zc + margin, V8f));
+        SinCosEntry* out =
+            table + static_cast<std::size_t>(i - 1) * RowLength + static_cast<std::size_t>(column);
+        const V16f entries = __builtin_shufflevector(sinF, cosF, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5,
+                                                     13, 6, 14, 7, 15);
         if (lanes == 8) {
             std::memcpy(out, &entries, sizeof entries);
         } else {
@@ -80,7 +85,8 @@ void CscAngles(int n, std::vector<double>& angles) {
 }
 
 int CscHarmonicCount(int n) {
-    const long long count = std::llrint(static_cast<long double>(n) / std::numbers::pi_v<long double>);
+    const long long count =
+        std::llrint(static_cast<long double>(n) / std::numbers::pi_v<long double>);
     return static_cast<int>(std::min<long long>(count, CscEngine::MaxHarmonics));
 }
 
@@ -99,7 +105,9 @@ long double CscMeanTerm(const std::int16_t* x, int n) {
     return static_cast<long double>(static_cast<double>(sum)) / half;
 }
 
-int CscMaxParts() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)); }
+int CscMaxParts() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+}
 
 void CscRunOnCores(int count, int minPerThread, const std::function<void(int, int, int)>& work) {
     const int parts = std::clamp(count / std::max(minPerThread, 1), 1, CscMaxParts());
@@ -107,7 +115,9 @@ void CscRunOnCores(int count, int minPerThread, const std::function<void(int, in
         work(0, 0, count);
         return;
     }
-    auto bound = [&](int part) { return static_cast<int>(static_cast<long long>(count) * part / parts); };
+    auto bound = [&](int part) {
+        return static_cast<int>(static_cast<long long>(count) * part / parts);
+    };
     std::vector<std::thread> helpers;
     for (int part = 1; part < parts; ++part) {
         try {

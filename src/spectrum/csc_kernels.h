@@ -4,11 +4,11 @@
 // loop it stands in for; the fast one reports, through an error bound, which results it
 // could not settle, and those are computed again by the straightforward loop.
 
-#include "spectrum/csc.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "spectrum/csc.h"
 
 // The most blocks analysed or synthesised together, sharing each pass over the table.
 constexpr int CscMaxBatch = 4;
@@ -31,16 +31,17 @@ void CscBuildColumns(SinCosEntry* table, int harmonics, const double* angles, in
 
 // For each of `count` (1..CscMaxBatch) blocks x[b][0..n-1]: coefficients[b][first..last-1]
 // against rows first..last-1.
-void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n, int first, int last,
-                    CoefficientPair* const* coefficients, CscScratch& scratch);
+void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n,
+                    int first, int last, CoefficientPair* const* coefficients, CscScratch& scratch);
 
 // The sum of x[0..n-1] divided by n/2, in extended precision.
 long double CscMeanTerm(const std::int16_t* x, int n);
 
 // For each of `count` (1..CscMaxBatch) blocks: out[b][0..n-1] from meanTerms[b] and
 // coefficients[b][1..harmonics].
-void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients,
-                   const long double* meanTerms, int count, int n, std::int16_t* const* out, CscScratch& scratch);
+void CscSynthesise(const SinCosEntry* table, int harmonics,
+                   const CoefficientPair* const* coefficients, const long double* meanTerms,
+                   int count, int n, std::int16_t* const* out, CscScratch& scratch);
 
 // The most threads CscRunOnCores uses.
 int CscMaxParts();

@@ -7,12 +7,12 @@
 // summed again the straightforward way. Either way the stored 16-bit value is exactly
 // that of the straightforward computation.
 
-#include "spectrum/csc_kernels.h"
-#include "spectrum/csc_vector.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "spectrum/csc_kernels.h"
+#include "spectrum/csc_vector.h"
 
 namespace {
 
@@ -25,7 +25,9 @@ constexpr int RowLength = CscEngine::TableRowLength;
 // first-level cache.
 constexpr int ChunkColumns = 256;
 
-std::int16_t LowBits(long long value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
+std::int16_t LowBits(long long value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
 
 const SinCosEntry* RowOf(const SinCosEntry* table, int i) {
     return table + static_cast<std::size_t>(i - 1) * RowLength;
@@ -46,7 +48,9 @@ const SinCosEntry* RowOf(const SinCosEntry* table, int i) {
 
 // True when every value within bound of value rounds to the same integer (half to even),
 // so that value settles the rounding of a result known only to within bound.
-bool RoundingSettled(double value, double bound) { return std::fabs(value - std::floor(value) - 0.5) > bound; }
+bool RoundingSettled(double value, double bound) {
+    return std::fabs(value - std::floor(value) - 0.5) > bound;
+}
 
 void LiteralRowSums(const SinCosEntry* row, const std::int16_t* x, int n, double& s, double& c) {
     double sinSum = 0;
@@ -65,8 +69,10 @@ double LiteralColumn(const SinCosEntry* table, int harmonics, const CoefficientP
     double y = static_cast<double>(meanTerm / 2);
     for (int i = 1; i <= harmonics; ++i) {
         const SinCosEntry& e = RowOf(table, i)[k];
-        const double p = static_cast<double>(static_cast<long double>(coefficients[i].SinCoef) * e.Sin);
-        const double q = static_cast<double>(static_cast<long double>(coefficients[i].CosCoef) * e.Cos);
+        const double p =
+            static_cast<double>(static_cast<long double>(coefficients[i].SinCoef) * e.Sin);
+        const double q =
+            static_cast<double>(static_cast<long double>(coefficients[i].CosCoef) * e.Cos);
         y = static_cast<double>((static_cast<long double>(y) + p) + q);
     }
     return y;
@@ -75,8 +81,8 @@ double LiteralColumn(const SinCosEntry* table, int harmonics, const CoefficientP
 // Sums of one row against B blocks, their paired samples `stride` doubles apart. Acc
 // independent accumulators per block keep the adder busy.
 template <int B, int Acc>
-[[gnu::always_inline]] inline void RowSumsBody(const SinCosEntry* row, const double* paired, std::size_t stride,
-                                               int n, double* s, double* c) {
+[[gnu::always_inline]] inline void RowSumsBody(const SinCosEntry* row, const double* paired,
+                                               std::size_t stride, int n, double* s, double* c) {
     V8d acc[B][Acc] = {};
     int k = 0;
     for (; k + 4 * Acc <= n; k += 4 * Acc) {
@@ -85,7 +91,8 @@ template <int B, int Acc>
             const V8d entries = LoadEntryQuad(row + k + 4 * a);
 #pragma GCC unroll 4
             for (int b = 0; b < B; ++b) {
-                acc[b][a] += entries * LoadDoubles(paired + b * stride + 2 * static_cast<std::size_t>(k + 4 * a));
+                acc[b][a] += entries * LoadDoubles(paired + b * stride +
+                                                   2 * static_cast<std::size_t>(k + 4 * a));
             }
         }
     }
@@ -107,12 +114,14 @@ template <int B, int Acc>
 }
 
 CSC_VECTOR_CLONES
-void FastRowSums1(const SinCosEntry* row, const double* paired, std::size_t stride, int n, double* s, double* c) {
+void FastRowSums1(const SinCosEntry* row, const double* paired, std::size_t stride, int n,
+                  double* s, double* c) {
     RowSumsBody<1, 2>(row, paired, stride, n, s, c);
 }
 
 CSC_VECTOR_CLONES
-void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stride, int n, double* s, double* c) {
+void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stride, int n,
+                  double* s, double* c) {
     RowSumsBody<CscMaxBatch, 1>(row, paired, stride, n, s, c);
 }
 
@@ -157,14 +166,16 @@ template <int B>
 }
 
 CSC_VECTOR_CLONES
-void FastColumnSums1(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients, int n,
-                     double* paired, std::size_t stride) {
+void FastColumnSums1(const SinCosEntry* table, int harmonics,
+                     const CoefficientPair* const* coefficients, int n, double* paired,
+                     std::size_t stride) {
     ColumnSumsBody<1>(table, harmonics, coefficients, n, paired, stride);
 }
 
 CSC_VECTOR_CLONES
-void FastColumnSums4(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients, int n,
-                     double* paired, std::size_t stride) {
+void FastColumnSums4(const SinCosEntry* table, int harmonics,
+                     const CoefficientPair* const* coefficients, int n, double* paired,
+                     std::size_t stride) {
     ColumnSumsBody<CscMaxBatch>(table, harmonics, coefficients, n, paired, stride);
 }
 
@@ -173,8 +184,9 @@ void FastColumnSums4(const SinCosEntry* table, int harmonics, const CoefficientP
 // Every partial sum, of either order, stays within twice the sum of |x_k| (|entry| <= 1),
 // and each of the n additions errs by at most 2^-52 of that; the bound is twice the
 // difference two such sums can have.
-void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n, int first, int last,
-                    CoefficientPair* const* coefficients, CscScratch& scratch) {
+void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n,
+                    int first, int last, CoefficientPair* const* coefficients,
+                    CscScratch& scratch) {
     const std::size_t stride = 2 * static_cast<std::size_t>(n);
     scratch.pairedSamples.resize(stride * static_cast<std::size_t>(count));
     double* paired = scratch.pairedSamples.data();
@@ -203,13 +215,16 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
         for (int b = 0; b < count; ++b) {
             const double qs = s[b] / half;
             const double qc = c[b] / half;
-            const bool settled = RoundingSettled(qs, sumBound[b] + std::fabs(qs) * 0x1p-50 + 0x1p-40) &&
-                                 RoundingSettled(qc, sumBound[b] + std::fabs(qc) * 0x1p-50 + 0x1p-40);
+            const bool settled =
+                RoundingSettled(qs, sumBound[b] + std::fabs(qs) * 0x1p-50 + 0x1p-40) &&
+                RoundingSettled(qc, sumBound[b] + std::fabs(qc) * 0x1p-50 + 0x1p-40);
             if (!settled) {
                 LiteralRowSums(row, x[b], n, s[b], c[b]);
             }
-            coefficients[b][i].SinCoef = LowBits(std::llrint(static_cast<long double>(s[b]) / half));
-            coefficients[b][i].CosCoef = LowBits(std::llrint(static_cast<long double>(c[b]) / half));
+            coefficients[b][i].SinCoef =
+                LowBits(std::llrint(static_cast<long double>(s[b]) / half));
+            coefficients[b][i].CosCoef =
+                LowBits(std::llrint(static_cast<long double>(c[b]) / half));
         }
     }
 }
@@ -217,8 +232,9 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
 // Each sample's partial sums stay within twice the mean term's half plus the sum of all
 // |coefficients|; the straightforward sum rounds three times per harmonic, the fast one
 // twice, each by at most 2^-52 of that.
-void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPair* const* coefficients,
-                   const long double* meanTerms, int count, int n, std::int16_t* const* out, CscScratch& scratch) {
+void CscSynthesise(const SinCosEntry* table, int harmonics,
+                   const CoefficientPair* const* coefficients, const long double* meanTerms,
+                   int count, int n, std::int16_t* const* out, CscScratch& scratch) {
     const std::size_t stride = 2 * static_cast<std::size_t>(n);
     scratch.pairedSums.resize(stride * static_cast<std::size_t>(count));
     double* paired = scratch.pairedSums.data();
@@ -239,9 +255,12 @@ void CscSynthesise(const SinCosEntry* table, int harmonics, const CoefficientPai
         const double bound = (5.0 * harmonics + 8) * magnitude * 0x1p-50 + 0x1p-40;
         const double* sums = paired + b * stride;
         for (int k = 0; k < n; ++k) {
-            const double y = start + (sums[2 * static_cast<std::size_t>(k)] + sums[2 * static_cast<std::size_t>(k) + 1]);
+            const double y = start + (sums[2 * static_cast<std::size_t>(k)] +
+                                      sums[2 * static_cast<std::size_t>(k) + 1]);
             const double settled =
-                RoundingSettled(y, bound) ? y : LiteralColumn(table, harmonics, coefficients[b], meanTerms[b], k);
+                RoundingSettled(y, bound)
+                    ? y
+                    : LiteralColumn(table, harmonics, coefficients[b], meanTerms[b], k);
             out[b][k] = LowBits(std::llrint(settled));
         }
     }

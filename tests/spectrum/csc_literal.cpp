@@ -12,11 +12,14 @@ std::int16_t StoredAsInt16(long double value) {
 
 }  // namespace
 
-void LiteralCsc::FreeDeleter::operator()(SinCosEntry* p) const { std::free(p); }
+void LiteralCsc::FreeDeleter::operator()(SinCosEntry* p) const {
+    std::free(p);
+}
 
 LiteralCsc::LiteralCsc()
-    : table_(static_cast<SinCosEntry*>(std::calloc(
-          static_cast<std::size_t>(CscEngine::MaxHarmonics) * CscEngine::TableRowLength, sizeof(SinCosEntry)))) {}
+    : table_(static_cast<SinCosEntry*>(
+          std::calloc(static_cast<std::size_t>(CscEngine::MaxHarmonics) * CscEngine::TableRowLength,
+                      sizeof(SinCosEntry)))) {}
 
 void LiteralCsc::BuildSinCosTable(int n) {
     const long double pi = std::numbers::pi_v<long double>;
@@ -52,8 +55,10 @@ void LiteralCsc::AnalyseBlock(const std::int16_t* samples, int n) {
         double c = 0;
         for (int k = 0; k < n; ++k) {
             const long double x = samples[k];
-            s = static_cast<double>(static_cast<long double>(s) + x * static_cast<long double>(Entry(i, k).Sin));
-            c = static_cast<double>(static_cast<long double>(c) + x * static_cast<long double>(Entry(i, k).Cos));
+            s = static_cast<double>(static_cast<long double>(s) +
+                                    x * static_cast<long double>(Entry(i, k).Sin));
+            c = static_cast<double>(static_cast<long double>(c) +
+                                    x * static_cast<long double>(Entry(i, k).Cos));
         }
         coefficients[i].SinCoef = StoredAsInt16(static_cast<long double>(s) / half);
         coefficients[i].CosCoef = StoredAsInt16(static_cast<long double>(c) / half);
@@ -65,8 +70,10 @@ void LiteralCsc::SynthesiseBlock() {
     for (int k = 0; k < blockLength; ++k) {
         double y = static_cast<double>(meanTerm / 2);
         for (int i = 1; i <= harmonicCount; ++i) {
-            const double p = static_cast<double>(static_cast<long double>(coefficients[i].SinCoef) * Entry(i, k).Sin);
-            const double q = static_cast<double>(static_cast<long double>(coefficients[i].CosCoef) * Entry(i, k).Cos);
+            const double p = static_cast<double>(static_cast<long double>(coefficients[i].SinCoef) *
+                                                 Entry(i, k).Sin);
+            const double q = static_cast<double>(static_cast<long double>(coefficients[i].CosCoef) *
+                                                 Entry(i, k).Cos);
             y = static_cast<double>((static_cast<long double>(y) + p) + q);
         }
         synthBuffer[static_cast<std::size_t>(k)] = StoredAsInt16(y);

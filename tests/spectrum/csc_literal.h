@@ -6,14 +6,14 @@
 // table when the same length comes again (the entries would be the same). It checks
 // no limits: callers keep 1 <= n <= TableRowLength.
 
-#include "spectrum/csc.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "spectrum/csc.h"
+
 class LiteralCsc {
-public:
+  public:
     LiteralCsc();
 
     void BuildSinCosTable(int n);
@@ -22,7 +22,8 @@ public:
     void SmoothSamples(const std::int16_t* src, std::int16_t* dst, int count);
 
     const SinCosEntry& Entry(int i, int k) const {
-        return table_[static_cast<std::size_t>(i - 1) * CscEngine::TableRowLength + static_cast<std::size_t>(k)];
+        return table_[static_cast<std::size_t>(i - 1) * CscEngine::TableRowLength +
+                      static_cast<std::size_t>(k)];
     }
 
     int harmonicCount = 0;
@@ -31,9 +32,10 @@ public:
     int blockLength = 0;
     std::array<std::int16_t, CscEngine::SynthBufferLength> synthBuffer{};
 
-private:
+  private:
     SinCosEntry& At(int i, int k) {
-        return table_[static_cast<std::size_t>(i - 1) * CscEngine::TableRowLength + static_cast<std::size_t>(k)];
+        return table_[static_cast<std::size_t>(i - 1) * CscEngine::TableRowLength +
+                      static_cast<std::size_t>(k)];
     }
 
     struct FreeDeleter {

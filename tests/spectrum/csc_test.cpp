@@ -1,5 +1,4 @@
 #include "spectrum/csc.h"
-#include "spectrum/csc_literal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "spectrum/csc_literal.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ std::int16_t Clamped(double v) {
 Samples Tone(int n, double periods, double amplitude, double phase) {
     Samples x(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        x[static_cast<std::size_t>(k)] = Clamped(amplitude * std::sin(2 * std::numbers::pi * periods * k / n + phase));
+        x[static_cast<std::size_t>(k)] =
+            Clamped(amplitude * std::sin(2 * std::numbers::pi * periods * k / n + phase));
     }
     return x;
 }
@@ -113,22 +115,28 @@ std::vector<int> CorpusLengths() {
     return lengths;
 }
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
 
 // The engine's analysis and synthesis state equals the reference's.
-void ExpectSameState(const CscEngine& engine, const LiteralCsc& reference, const std::string& what) {
+void ExpectSameState(const CscEngine& engine, const LiteralCsc& reference,
+                     const std::string& what) {
     ASSERT_EQ(engine.HarmonicCount(), reference.harmonicCount) << what;
     ASSERT_EQ(engine.BlockLength(), reference.blockLength) << what;
     EXPECT_TRUE(SameBits(engine.MeanTerm(), reference.meanTerm)) << what;
     int coefficientDiffs = 0;
     for (int i = 1; i <= reference.harmonicCount; ++i) {
-        coefficientDiffs += engine.Coefficients()[static_cast<std::size_t>(i)].SinCoef != reference.coefficients[static_cast<std::size_t>(i)].SinCoef;
-        coefficientDiffs += engine.Coefficients()[static_cast<std::size_t>(i)].CosCoef != reference.coefficients[static_cast<std::size_t>(i)].CosCoef;
+        coefficientDiffs += engine.Coefficients()[static_cast<std::size_t>(i)].SinCoef !=
+                            reference.coefficients[static_cast<std::size_t>(i)].SinCoef;
+        coefficientDiffs += engine.Coefficients()[static_cast<std::size_t>(i)].CosCoef !=
+                            reference.coefficients[static_cast<std::size_t>(i)].CosCoef;
     }
     EXPECT_EQ(coefficientDiffs, 0) << what;
     int sampleDiffs = 0;
     for (int k = 0; k < reference.blockLength; ++k) {
-        sampleDiffs += engine.SynthBuffer()[static_cast<std::size_t>(k)] != reference.synthBuffer[static_cast<std::size_t>(k)];
+        sampleDiffs += engine.SynthBuffer()[static_cast<std::size_t>(k)] !=
+                       reference.synthBuffer[static_cast<std::size_t>(k)];
     }
     EXPECT_EQ(sampleDiffs, 0) << what;
 }
@@ -151,7 +159,8 @@ TEST(CscEngine, TablesEqualTheReferenceEntryForEntry) {
         long long diffs = 0;
         for (int i = 1; i <= reference.harmonicCount; ++i) {
             for (int k = 0; k < n; ++k) {
-                diffs += std::memcmp(&engine.SinCosTable(i, k), &reference.Entry(i, k), sizeof(SinCosEntry)) != 0;
+                diffs += std::memcmp(&engine.SinCosTable(i, k), &reference.Entry(i, k),
+                                     sizeof(SinCosEntry)) != 0;
             }
         }
         EXPECT_EQ(diffs, 0) << "n = " << n;
@@ -179,21 +188,18 @@ TEST(CscEngine, AnalysisAndSynthesisEqualTheReference) {
 TEST(CscEngine, SummationOrderDecidesNearHalves) {
     CscEngine& engine = SharedEngine();
     LiteralCsc& reference = ReferenceFor(8);
-    const Samples cases[] = {{-1, -3, -3, -3, -3, -3, -3, -3},
-                             {-1, -2, -3, -3, -3, -3, -3, -3},
-                             {1, -1, -3, -3, -3, -3, -3, -3},
-                             {3, 2, -3, -3, -3, -3, -3, -3},
-                             {-3, 3, -3, -3, -3, -3, -3, -3},
-                             {3, 1, -1, -3, -3, -3, -3, -3},
-                             {3, 0, 0, -3, -3, -3, -3, -3},
-                             {0, 3, 0, -3, -3, -3, -3, -3}};
+    const Samples cases[] = {{-1, -3, -3, -3, -3, -3, -3, -3}, {-1, -2, -3, -3, -3, -3, -3, -3},
+                             {1, -1, -3, -3, -3, -3, -3, -3},  {3, 2, -3, -3, -3, -3, -3, -3},
+                             {-3, 3, -3, -3, -3, -3, -3, -3},  {3, 1, -1, -3, -3, -3, -3, -3},
+                             {3, 0, 0, -3, -3, -3, -3, -3},    {0, 3, 0, -3, -3, -3, -3, -3}};
     ASSERT_TRUE(engine.BuildSinCosTable(8));
     for (const Samples& x : cases) {
         reference.AnalyseBlock(x.data(), 8);
         reference.SynthesiseBlock();
         ASSERT_TRUE(engine.AnalyseBlock(x.data(), 8));
         engine.SynthesiseBlock();
-        ExpectSameState(engine, reference, "x[0] = " + std::to_string(x[0]) + ", x[1] = " + std::to_string(x[1]));
+        ExpectSameState(engine, reference,
+                        "x[0] = " + std::to_string(x[0]) + ", x[1] = " + std::to_string(x[1]));
     }
 }
 
@@ -214,7 +220,8 @@ TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
             // What the last block leaves behind, including a short block's stale tail.
             ASSERT_EQ(engine.BlockLength(), reference.blockLength) << what;
             for (int k = 0; k < CscEngine::SmoothBlockLength; ++k) {
-                ASSERT_EQ(engine.SynthBuffer()[static_cast<std::size_t>(k)], reference.synthBuffer[static_cast<std::size_t>(k)])
+                ASSERT_EQ(engine.SynthBuffer()[static_cast<std::size_t>(k)],
+                          reference.synthBuffer[static_cast<std::size_t>(k)])
                     << what << ", SynthBuffer[" << k << "]";
             }
             ExpectSameState(engine, reference, what);
@@ -240,12 +247,15 @@ TEST(CscEngine, ConstantBlockGivesTwiceItsValueAndSynthesisesBack) {
         ASSERT_TRUE(engine.AnalyseBlock(x.data(), 1000));
         EXPECT_EQ(engine.MeanTerm(), 2.0L * v);
         for (int i = 1; i <= engine.HarmonicCount(); ++i) {
-            ASSERT_EQ(engine.Coefficients()[static_cast<std::size_t>(i)].SinCoef, 0) << "v = " << v << ", i = " << i;
-            ASSERT_EQ(engine.Coefficients()[static_cast<std::size_t>(i)].CosCoef, 0) << "v = " << v << ", i = " << i;
+            ASSERT_EQ(engine.Coefficients()[static_cast<std::size_t>(i)].SinCoef, 0)
+                << "v = " << v << ", i = " << i;
+            ASSERT_EQ(engine.Coefficients()[static_cast<std::size_t>(i)].CosCoef, 0)
+                << "v = " << v << ", i = " << i;
         }
         engine.SynthesiseBlock();
         for (int k = 0; k < 1000; ++k) {
-            ASSERT_EQ(engine.SynthBuffer()[static_cast<std::size_t>(k)], v) << "v = " << v << ", k = " << k;
+            ASSERT_EQ(engine.SynthBuffer()[static_cast<std::size_t>(k)], v)
+                << "v = " << v << ", k = " << k;
         }
     }
 }
@@ -254,7 +264,8 @@ TEST(CscEngine, SineCoefficientFollowsTheTableOriginAtMinusPi) {
     CscEngine& engine = SharedEngine();
     ASSERT_TRUE(engine.BuildSinCosTable(1000));
     // Odd harmonics change sign, even ones keep it.
-    for (const auto& [periods, expected] : {std::pair{3, -1000}, std::pair{2, 1000}, std::pair{317, -1000}}) {
+    for (const auto& [periods, expected] :
+         {std::pair{3, -1000}, std::pair{2, 1000}, std::pair{317, -1000}}) {
         const Samples x = Tone(1000, periods, 1000, 0);
         ASSERT_TRUE(engine.AnalyseBlock(x.data(), 1000));
         const CoefficientPair& c = engine.Coefficients()[static_cast<std::size_t>(periods)];
@@ -278,14 +289,16 @@ TEST(CscEngine, BandLimitedBlockIsReproducedWithinRounding) {
     Samples x(n);
     for (int k = 0; k < n; ++k) {
         const double a = 2 * std::numbers::pi * k / n;
-        x[static_cast<std::size_t>(k)] =
-            Clamped(300 + 9000 * std::sin(5 * a) - 4000 * std::cos(17 * a) + 2500 * std::sin(250 * a + 1));
+        x[static_cast<std::size_t>(k)] = Clamped(
+            300 + 9000 * std::sin(5 * a) - 4000 * std::cos(17 * a) + 2500 * std::sin(250 * a + 1));
     }
     ASSERT_TRUE(engine.BuildSinCosTable(n));
     ASSERT_TRUE(engine.AnalyseBlock(x.data(), n));
     engine.SynthesiseBlock();
     for (int k = 0; k < n; ++k) {
-        ASSERT_NEAR(engine.SynthBuffer()[static_cast<std::size_t>(k)], x[static_cast<std::size_t>(k)], 4) << "k = " << k;
+        ASSERT_NEAR(engine.SynthBuffer()[static_cast<std::size_t>(k)],
+                    x[static_cast<std::size_t>(k)], 4)
+            << "k = " << k;
     }
 }
 
@@ -299,12 +312,16 @@ struct Snapshot {
     SinCosEntry firstEntry;
 
     explicit Snapshot(CscEngine& e)
-        : harmonics(e.HarmonicCount()), blockLength(e.BlockLength()), meanTerm(e.MeanTerm()),
-          coefficients(e.Coefficients()), synth(e.SynthBuffer().begin(), e.SynthBuffer().end()),
+        : harmonics(e.HarmonicCount()),
+          blockLength(e.BlockLength()),
+          meanTerm(e.MeanTerm()),
+          coefficients(e.Coefficients()),
+          synth(e.SynthBuffer().begin(), e.SynthBuffer().end()),
           firstEntry(e.SinCosTable(1, 0)) {}
 
     bool operator==(const Snapshot& o) const {
-        return harmonics == o.harmonics && blockLength == o.blockLength && SameBits(meanTerm, o.meanTerm) &&
+        return harmonics == o.harmonics && blockLength == o.blockLength &&
+               SameBits(meanTerm, o.meanTerm) &&
                std::memcmp(coefficients.data(), o.coefficients.data(), sizeof coefficients) == 0 &&
                synth == o.synth && std::memcmp(&firstEntry, &o.firstEntry, sizeof firstEntry) == 0;
     }
@@ -351,9 +368,12 @@ TEST(CscEngine, ShorterBuildKeepsTheRestOfTheTable) {
     const LiteralCsc& shorter = ReferenceFor(1000);
     ASSERT_TRUE(engine.BuildSinCosTable(2815));
     ASSERT_TRUE(engine.BuildSinCosTable(1000));
-    for (const auto& [i, k] : {std::pair{1, 999}, std::pair{318, 0}, std::pair{319, 500}, std::pair{620, 2814}, std::pair{5, 1000}}) {
-        const SinCosEntry& expected = (i <= 318 && k < 1000) ? shorter.Entry(i, k) : longer.Entry(i, k);
-        EXPECT_EQ(std::memcmp(&engine.SinCosTable(i, k), &expected, sizeof expected), 0) << i << ", " << k;
+    for (const auto& [i, k] : {std::pair{1, 999}, std::pair{318, 0}, std::pair{319, 500},
+                               std::pair{620, 2814}, std::pair{5, 1000}}) {
+        const SinCosEntry& expected =
+            (i <= 318 && k < 1000) ? shorter.Entry(i, k) : longer.Entry(i, k);
+        EXPECT_EQ(std::memcmp(&engine.SinCosTable(i, k), &expected, sizeof expected), 0)
+            << i << ", " << k;
     }
 }
 
