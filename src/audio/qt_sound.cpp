@@ -30,7 +30,8 @@ QAudioFormat ToQtFormat(const WAVEFORMATEX& format) {
 namespace {
 
 // The audio server reports its devices asynchronously: wait, at most about 2 s,
-// until both lists are non-empty and have not changed for a short while.
+// until both lists are non-empty and have not changed for a short while. Events
+// are processed for the change notifications; user input waits.
 void WaitForDeviceLists() {
     if (QCoreApplication::instance() == nullptr) {
         return;
@@ -46,7 +47,7 @@ void WaitForDeviceLists() {
     constexpr qint64 LimitMs = 2000;
     constexpr qint64 QuietMs = 50;
     while (clock.elapsed() < LimitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         const bool listed =
             !QMediaDevices::audioInputs().isEmpty() && !QMediaDevices::audioOutputs().isEmpty();
         if (listed && clock.elapsed() - lastChange >= QuietMs) {
