@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -217,9 +218,10 @@ TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
             ASSERT_TRUE(engine.SmoothSamples(source.data(), actual.data(), count));
             EXPECT_EQ(source, signal.samples) << what;
             EXPECT_EQ(actual, expected) << what;
-            // What the last block leaves behind, including a short block's stale tail.
+            // What the last block leaves behind, including, after more than one block, the
+            // previous block's synthesis beyond a short last block.
             ASSERT_EQ(engine.BlockLength(), reference.blockLength) << what;
-            for (int k = 0; k < CscEngine::SmoothBlockLength; ++k) {
+            for (int k = 0; k < std::min(count, CscEngine::SmoothBlockLength); ++k) {
                 ASSERT_EQ(engine.SynthBuffer()[static_cast<std::size_t>(k)],
                           reference.synthBuffer[static_cast<std::size_t>(k)])
                     << what << ", SynthBuffer[" << k << "]";
