@@ -14,7 +14,9 @@
 //     a coefficient or sample whose rounding the bound cannot settle is summed again
 //     exactly in the original order and precision;
 //   - a table is rebuilt only when a different block length is asked for;
-//   - SmoothSamples spreads its independent blocks over the processor's cores.
+//   - the table's columns, a long block's harmonics and samples, and SmoothSamples's
+//     blocks are spread over the processor's cores; every result is computed whole by
+//     one thread, so nothing depends on the number of cores.
 //
 // Limits (the straightforward computation has none and would overrun or divide by 0):
 //   - a block longer than TableRowLength samples is cut to its first TableRowLength
