@@ -211,8 +211,10 @@ std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const {
     if (signal.kind == VirtualSignal::Kind::Square) {
         return static_cast<std::int16_t>(std::lrint(phase < 0.5L ? peak : -peak));
     }
+    // The phase is exact in extended precision; the sine itself in double is plenty
+    // for a 16-bit sample and several times cheaper.
     return static_cast<std::int16_t>(
-        std::lrint(peak * std::sin(2.0L * std::numbers::pi_v<long double> * phase)));
+        std::lrint(peak * std::sin(2.0 * std::numbers::pi * static_cast<double>(phase))));
 }
 
 GUID VirtualState::DeviceGuid(int kind, std::size_t index) const {

@@ -15,6 +15,29 @@ PaintBoxWidget::PaintBoxWidget(QWidget* parent) : QWidget(parent) {
     picture_.fill(Qt::black);
 }
 
+namespace {
+
+// Copies count pixels of blue, green, red and a transparency byte as opaque image
+// pixels, four at a time.
+void CopyOpaque(const std::uint8_t* src, QRgb* dst, std::int32_t count) {
+    using Quad = std::uint32_t __attribute__((vector_size(16)));
+    constexpr Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Quad quad;
+        std::memcpy(&quad, src + 4 * static_cast<std::size_t>(i), sizeof quad);
+        quad |= opaque;
+        std::memcpy(dst + i, &quad, sizeof quad);
+    }
+    for (; i < count; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, src + 4 * static_cast<std::size_t>(i), sizeof pixel);
+        dst[i] = 0xFF000000u | pixel;
+    }
+}
+
+}  // namespace
+
 TRect PaintBoxWidget::ClientRect() const {
     return {0, 0, width(), height()};
 }
@@ -48,19 +71,17 @@ void PaintBoxWidget::ShowBitmap(const BMFast& bitmap, std::int32_t x, std::int32
     if (left < right && top < bottom) {
         const auto count = static_cast<std::int32_t>(right - left);
         const auto srcX = static_cast<std::int32_t>(left - x);
+        std::uint8_t* const image = picture_.bits();  // detaches once, not per row
+        const auto stride = static_cast<std::int64_t>(picture_.bytesPerLine());
         for (std::int64_t row = top; row < bottom; ++row) {
             const auto srcY = static_cast<std::int32_t>(row - y);
             const std::uint8_t* src = bitmap.Bits + bitmap.Offset(srcX, srcY);
-            auto* dst = reinterpret_cast<QRgb*>(picture_.scanLine(static_cast<int>(row))) + left;
+            auto* dst = reinterpret_cast<QRgb*>(image + row * stride) + left;
             // Blue, green, red in address order is the image's own byte order; the
             // top byte must read opaque for the image.
             static_assert(std::endian::native == std::endian::little);
             if (bitmap.BytesPerPixel == 4) {
-                for (std::int32_t i = 0; i < count; ++i) {
-                    std::uint32_t pixel;
-                    std::memcpy(&pixel, src + 4 * static_cast<std::size_t>(i), sizeof pixel);
-                    dst[i] = 0xFF000000u | pixel;
-                }
+                CopyOpaque(src, dst, count);
             } else {
                 for (std::int32_t i = 0; i < count; ++i, src += bitmap.BytesPerPixel) {
                     dst[i] = 0xFF000000u | (QRgb{src[2]} << 16) | (QRgb{src[1]} << 8) | QRgb{src[0]};
