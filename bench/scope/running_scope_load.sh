@@ -1,30 +1,20 @@
 #!/usr/bin/env bash
-# Processor and memory use of the running scope: starts the program in a private
-# Xvfb with the virtual sound backend at its defaults (50 frames per second,
-# 22050 Hz), lets it run, and reports the processor time it used over a measured
-# span as a percentage of one core, and its resident memory.
+# Processor and memory use of the running scope: starts the program with the
+# virtual sound backend at its defaults (50 frames per second, 22050 Hz), lets it
+# run, and reports the processor time it used over a measured span as a percentage
+# of one core, and its resident memory.
 #
-# Usage: running_scope_load.sh <oscilloscope binary> [seconds, default 20]
+# Usage: tests/system/with_xvfb.sh bench/scope/running_scope_load.sh <oscilloscope binary> [seconds, default 20]
 set -euo pipefail
 program="$1"
 seconds="${2:-20}"
-work="$(mktemp -d "${TMPDIR:-/tmp}/osc-load.XXXXXX")"
-xvfb_pid=""
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$display_fd" display
-export DISPLAY=":$display"
-
-OSCILLOSCOPE_AUDIO=virtual QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+OSCILLOSCOPE_AUDIO=virtual QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
 program_pid=$!
 sleep 3  # start-up and first frames
 

@@ -18,7 +18,7 @@ HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
     return DS_OK;
 }
 
-class QtPrimaryBuffer final : public IDirectSoundBuffer {
+class QtPrimaryBuffer final : public PrimaryBufferBase {
   public:
     explicit QtPrimaryBuffer(QAudioDevice device) : device_(std::move(device)) {}
     HRESULT SetFormat(const WAVEFORMATEX* format) override {
@@ -28,20 +28,6 @@ class QtPrimaryBuffer final : public IDirectSoundBuffer {
         }
         return check;
     }
-    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
-        return DSERR_INVALIDCALL;
-    }
-    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
-    HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
-    HRESULT Stop() override { return DS_OK; }
-    HRESULT GetStatus(DWORD* status) override {
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        *status = 0;
-        return DS_OK;
-    }
-    HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
 
   private:
     QAudioDevice device_;

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-ZeroedBytes::ZeroedBytes(std::size_t size)
-    : block_(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1))),
-      size_(block_ ? size : 0) {}
-
 HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maximumRate) {
     if (format == nullptr) {
         return DSERR_INVALIDPARAM;

@@ -1,29 +1,28 @@
-// Pieces both sound backends share: zeroed buffer memory, format checks, and the
-// region arithmetic of Lock and Unlock.
+// Pieces both sound backends share: format checks, the primary buffer's refusals
+// and the region arithmetic of Lock and Unlock.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "audio/sound_layer.h"
+#include "support/zeroed_bytes.h"
 
-// Zero-filled memory from calloc: large blocks come straight from the system as
-// untouched zero pages, so a long ring costs memory only where it is written.
-class ZeroedBytes {
-  public:
-    ZeroedBytes() = default;
-    explicit ZeroedBytes(std::size_t size);
-    std::uint8_t* data() const { return block_.get(); }
-    std::size_t size() const { return size_; }
-    explicit operator bool() const { return block_ != nullptr; }
-
-  private:
-    struct Free {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<std::uint8_t[], Free> block_;
-    std::size_t size_ = 0;
+// The primary buffer of either backend: it only takes the output format; it holds no
+// sound of its own, so locking and playing are refused and it never plays.
+class PrimaryBufferBase : public IDirectSoundBuffer {
+public:
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
+        return DSERR_INVALIDCALL;
+    }
+    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Stop() override { return DS_OK; }
+    HRESULT GetStatus(DWORD* status) override {
+        if (status == nullptr) return DSERR_INVALIDPARAM;
+        *status = 0;
+        return DS_OK;
+    }
+    HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
 };
 
 // The largest buffer the backends create: 256 MiB.

@@ -22,7 +22,7 @@ class Tracked {
     const char* name_;
 };
 
-class VirtualPrimaryBuffer final : public IDirectSoundBuffer {
+class VirtualPrimaryBuffer final : public PrimaryBufferBase {
   public:
     explicit VirtualPrimaryBuffer(std::shared_ptr<VirtualState> state)
         : state_(std::move(state)), tracked_(*state_, "PrimaryBuffer") {}
@@ -36,20 +36,6 @@ class VirtualPrimaryBuffer final : public IDirectSoundBuffer {
         }
         return check;
     }
-    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
-        return DSERR_INVALIDCALL;
-    }
-    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
-    HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
-    HRESULT Stop() override { return DS_OK; }
-    HRESULT GetStatus(DWORD* status) override {
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        *status = 0;
-        return DS_OK;
-    }
-    HRESULT GetCurrentPosition(DWORD*, DWORD*) override { return DSERR_INVALIDCALL; }
 
   private:
     std::shared_ptr<VirtualState> state_;

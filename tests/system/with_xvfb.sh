@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a command with DISPLAY pointing at a private X server (Xvfb, 1024 x 600,
+# 24-bit) and stops the server afterwards. Exits with the command's status.
+# Usage: with_xvfb.sh command [args...]
+set -euo pipefail
+if ! command -v Xvfb >/dev/null; then
+  echo "with_xvfb.sh: Xvfb is missing (install xvfb)" >&2
+  exit 2
+fi
+log="$(mktemp "${TMPDIR:-/tmp}/osc-xvfb.XXXXXX")"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -f "$log"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it to the given descriptor.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x600x24 -nolisten tcp >"$log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 100); do
+  if read -r -t 0.1 -u "$display_fd" display && [ -n "$display" ]; then break; fi
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+done
+if [ -z "$display" ]; then
+  echo "with_xvfb.sh: Xvfb did not start" >&2
+  cat "$log" >&2 || true
+  exit 1
+fi
+export DISPLAY=":$display"
+
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"
