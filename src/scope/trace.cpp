@@ -99,6 +99,9 @@ void DrawVoltAxis(Program& program) {
     const std::int32_t step = program.TraceHeight / 20;
     const double labelUnit = 0.005 * YFactor(program);
     if (canvas) {
+        // Volt labels always take the canvas's default (8-point) font, whatever the
+        // time axis left on it, so they look the same on every grid.
+        canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
         canvas->SetBrushStyle(BrushStyle::Clear);
         canvas->SetFontColor(White);
     }

@@ -121,8 +121,10 @@ TEST_P(VoltLabelTest, OuterLabelsFollowTheYScope) {
     program.Form.StartOscBtn.Click();
     program.SampleCount = 0;
     Render();
-    // Labels at x = 20 - 17 in the canvas's current font: on the first grid of a new
-    // canvas (the radio group's click re-made the bitmaps) that is the default font.
+    // Labels at x = 20 - 17 in the canvas's default font, on every grid (this one
+    // is drawn a second time, after the time axis has set 10 points).
+    program.GridDirty = true;
+    Render();
     const std::int32_t fontHeight = BitmapCanvas::DefaultFontHeight;
     const std::int32_t half = std::abs(fontHeight) / 2;
     EXPECT_TRUE(ShowsText(3, 198 - 170 - half, GetParam().Top, fontHeight));
