@@ -10,7 +10,7 @@
 // The primary buffer of either backend: it only takes the output format; it holds no
 // sound of its own, so locking and playing are refused and it never plays.
 class PrimaryBufferBase : public IDirectSoundBuffer {
-public:
+  public:
     HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override {
         return DSERR_INVALIDCALL;
     }

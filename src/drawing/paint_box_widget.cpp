@@ -84,7 +84,8 @@ void PaintBoxWidget::ShowBitmap(const BMFast& bitmap, std::int32_t x, std::int32
                 CopyOpaque(src, dst, count);
             } else {
                 for (std::int32_t i = 0; i < count; ++i, src += bitmap.BytesPerPixel) {
-                    dst[i] = 0xFF000000u | (QRgb{src[2]} << 16) | (QRgb{src[1]} << 8) | QRgb{src[0]};
+                    dst[i] =
+                        0xFF000000u | (QRgb{src[2]} << 16) | (QRgb{src[1]} << 8) | QRgb{src[0]};
                 }
             }
         }

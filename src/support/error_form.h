@@ -14,7 +14,7 @@
 class TErrorForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TErrorForm(QWidget* parent = nullptr);
 
     QLabel Label1;
@@ -25,7 +25,7 @@ public:
     // Modal result OK, closes the window.
     void Button1Click();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
@@ -34,13 +34,13 @@ void FillMemoFromStack(const HardStack& stack, QPlainTextEdit& memo);
 
 // Shows ErrorReporting's reports in a TErrorForm through the modal runner.
 class ErrorFormWindow final : public ErrorWindow {
-public:
+  public:
     ErrorFormWindow(ErrorReporting& errors, ModalRunner& runner)
         : errors_(errors), runner_(runner) {}
 
     void ShowErrorWindow(const std::string& caption, const HardStack& stack) override;
 
-private:
+  private:
     ErrorReporting& errors_;
     ModalRunner& runner_;
 };

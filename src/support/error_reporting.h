@@ -15,7 +15,7 @@
 
 // Shows collected error texts to the user; the Qt error window implements it.
 class ErrorWindow {
-public:
+  public:
     virtual ~ErrorWindow() = default;
     // Shows the texts of stack (short-string records), newest first, modally.
     virtual void ShowErrorWindow(const std::string& caption, const HardStack& stack) = 0;
@@ -29,7 +29,7 @@ public:
 std::string ReadMessageRecord(std::string_view fileName, int recordSize, int index);
 
 class ErrorReporting {
-public:
+  public:
     static constexpr std::int32_t ErrorRecordSize = ShortStringRecordSize;
     static constexpr std::int32_t ErrorStackCapacity = 100;
     static constexpr int MessageRecordSize = 50;
@@ -71,7 +71,7 @@ public:
     const std::string& LatchedError() const { return latchedError_; }
     const HardStack& ErrorStack() const { return errorStack_; }
 
-private:
+  private:
     ErrorWindow* window_;
     bool errorLatched_ = false;
     std::string latchedError_;

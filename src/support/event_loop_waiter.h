@@ -6,6 +6,6 @@
 #include "support/external_process.h"
 
 class EventLoopProgramWaiter final : public ProgramWaiter {
-public:
+  public:
     void WaitForEnd(pid_t processId) override;
 };

@@ -15,14 +15,14 @@ class ErrorReporting;
 
 // Waits for a started program to end, and collects it.
 class ProgramWaiter {
-public:
+  public:
     virtual ~ProgramWaiter() = default;
     virtual void WaitForEnd(pid_t processId) = 0;
 };
 
 // Blocks the calling thread until the program ends.
 class BlockingProgramWaiter final : public ProgramWaiter {
-public:
+  public:
     void WaitForEnd(pid_t processId) override;
 };
 
@@ -36,7 +36,7 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::string FloatToTrimmedStr(long double x);
 
 class ExternalProcess {
-public:
+  public:
     // waiter is used when WaitForProgram is set; without one the wait blocks.
     explicit ExternalProcess(ErrorReporting& errors, ProgramWaiter* waiter = nullptr);
     // Collects started programs that have ended; running ones stay independent.
@@ -54,7 +54,7 @@ public:
 
     void SetProgramWaiter(ProgramWaiter* waiter) { waiter_ = waiter; }
 
-private:
+  private:
     // Starts words[0] with the words as its arguments; 0 or the system's code.
     int Start(const std::vector<std::string>& words, pid_t& processId);
     void CollectEnded();

@@ -12,7 +12,7 @@
 class ErrorReporting;
 
 class StackClass {
-public:
+  public:
     StackClass() = default;
     StackClass(const StackClass&) = delete;
     StackClass& operator=(const StackClass&) = delete;
@@ -29,7 +29,7 @@ public:
     bool Full() const { return full_; }
     bool Empty() const { return empty_; }
 
-protected:
+  protected:
     using Record = std::unique_ptr<std::byte[]>;
 
     std::int32_t count_ = 0;
@@ -42,7 +42,7 @@ protected:
 };
 
 class HardStack : public StackClass {
-public:
+  public:
     // Refusals are latched in, and held bytes counted by, errors, which must
     // outlive the stack.
     explicit HardStack(ErrorReporting& errors) : errors_(errors) {}
@@ -70,7 +70,7 @@ public:
 
     std::int32_t RecordSize() const { return recordSize_; }
 
-private:
+  private:
     ErrorReporting& errors_;
     std::int32_t recordSize_ = 0;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 class ModalRunner {
-public:
+  public:
     virtual ~ModalRunner() = default;
     // Shows dialog modally and returns its modal result.
     virtual int RunModal(QDialog& dialog) = 0;
@@ -17,7 +17,7 @@ public:
 
 // QDialog::exec.
 class ExecModalRunner final : public ModalRunner {
-public:
+  public:
     int RunModal(QDialog& dialog) override { return dialog.exec(); }
 };
 
@@ -32,7 +32,7 @@ struct ShownDialog {
 };
 
 class ScriptedModalRunner : public ModalRunner {
-public:
+  public:
     std::vector<ShownDialog> Shown;
     // Runs on the live dialog after its contents were recorded (a test may look
     // at the widgets or press a button); its value is the modal result.

@@ -10,7 +10,7 @@
 #include "support/modal_runner.h"
 
 class SupportLibrary {
-public:
+  public:
     explicit SupportLibrary(ModalRunner& runner)
         : errorWindow_(Errors, runner), Launcher(Errors, &waiter_) {
         Errors.SetErrorWindow(&errorWindow_);
@@ -21,10 +21,10 @@ public:
     // Declared in construction order: the window and the launcher use Errors.
     ErrorReporting Errors;
 
-private:
+  private:
     ErrorFormWindow errorWindow_;
     EventLoopProgramWaiter waiter_;
 
-public:
+  public:
     ExternalProcess Launcher;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 
 class ZeroedBytes {
-public:
+  public:
     ZeroedBytes() = default;
     // An empty block when the memory cannot be had (size() is then 0).
     explicit ZeroedBytes(std::size_t size)
@@ -18,7 +18,7 @@ public:
     std::size_t size() const { return size_; }
     explicit operator bool() const { return block_ != nullptr; }
 
-private:
+  private:
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };

@@ -11,7 +11,7 @@
 namespace {
 
 class ErrorFormTest : public testing::Test {
-protected:
+  protected:
     ErrorReporting errors;
     ScriptedModalRunner runner;
     ErrorFormWindow window{errors, runner};

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Records what ShowErrors reports, newest first.
 class RecordingWindow final : public ErrorWindow {
-public:
+  public:
     int Shown = 0;
     std::string Caption;
     std::vector<std::string> Lines;
@@ -32,7 +32,7 @@ public:
 };
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "osc-support-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -40,7 +40,7 @@ public:
     ~TempDir() { fs::remove_all(path_); }
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -51,7 +51,7 @@ std::string Padded(const std::string& text, std::size_t size = 50) {
 }
 
 class MessageFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::ofstream out(file, std::ios::binary);
         out << Padded("") << Padded("   Hello world   ") << Padded(std::string(50, 'x'))
@@ -107,7 +107,7 @@ TEST(ShortStringTest, SpaceStringAndTrimSpaces) {
 }
 
 class ErrorReportingTest : public testing::Test {
-protected:
+  protected:
     RecordingWindow window;
     ErrorReporting errors{&window};
 };

@@ -59,7 +59,7 @@ TEST(FloatToTrimmedStrTest, WholeNumbersHaveNoPoint) {
 }
 
 class ExternalProcessTest : public testing::Test {
-protected:
+  protected:
     ErrorReporting errors;
     EventLoopProgramWaiter waiter;
     ExternalProcess launcher{errors, &waiter};

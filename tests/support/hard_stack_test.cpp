@@ -24,7 +24,7 @@ std::string Text(const Record8& record) {
 }
 
 class HardStackTest : public testing::Test {
-protected:
+  protected:
     ErrorReporting errors;
     HardStack stack{errors};
     const Record8 a = MakeRecord("AAAA");
