@@ -175,6 +175,11 @@ void PlotDirect(const DirectTarget& target, const Steps& steps, std::int64_t fir
     const std::uint8_t* const greenOf = tables[1].data();
     const std::uint8_t* const blueOf = tables[2].data();
     const Steps s = steps;
+    // Runs of a trace mostly cross the same background: the last blend is kept and
+    // reused while the pixel underneath is the same.
+    std::uint32_t lastOld = 0;
+    std::uint32_t lastNew = std::uint32_t{blueOf[0]} | (std::uint32_t{greenOf[0]} << 8) |
+                            (std::uint32_t{redOf[0]} << 16);
     for (std::int64_t i = first; i <= last; ++i) {
         const std::int64_t x = s.X(i);
         const std::int64_t y = s.Y(i);
@@ -184,9 +189,13 @@ void PlotDirect(const DirectTarget& target, const Steps& steps, std::int64_t fir
         if constexpr (Blended) {
             std::uint32_t old;
             std::memcpy(&old, p, 4);
-            pixel = std::uint32_t{blueOf[old & 0xFF]} |
-                    (std::uint32_t{greenOf[(old >> 8) & 0xFF]} << 8) |
-                    (std::uint32_t{redOf[(old >> 16) & 0xFF]} << 16);
+            if (old != lastOld) {
+                lastOld = old;
+                lastNew = std::uint32_t{blueOf[old & 0xFF]} |
+                          (std::uint32_t{greenOf[(old >> 8) & 0xFF]} << 8) |
+                          (std::uint32_t{redOf[(old >> 16) & 0xFF]} << 16);
+            }
+            pixel = lastNew;
         }
         std::memcpy(p, &pixel, 4);
     }
