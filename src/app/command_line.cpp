@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
+#include "support/short_string.h"
 
-std::string Cut(const std::string& text) {
-    return text.substr(0, ShortStringLength);
-}
+namespace {
 
 // A whole decimal integer with an optional sign and nothing else.
 bool ParseInteger(const std::string& text, std::int32_t& value) {
@@ -30,7 +28,7 @@ bool DirectoryExists(const std::string& path) {
 }  // namespace
 
 std::string UpperCaseWord(const std::string& word) {
-    std::string result = Cut(word);
+    std::string result = CutShortString(word);
     for (char& c : result) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte >= 97 && byte <= 122) || byte >= 224) c = static_cast<char>(byte - 32);
@@ -40,7 +38,9 @@ std::string UpperCaseWord(const std::string& word) {
 
 void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sampleRate,
                      std::string& dataDirectory, std::int32_t& stayOnTop) {
-    const auto wordAt = [&words](std::size_t i) { return i < words.size() ? Cut(words[i]) : ""; };
+    const auto wordAt = [&words](std::size_t i) {
+        return i < words.size() ? CutShortString(words[i]) : "";
+    };
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string option = UpperCaseWord(wordAt(i));
         if (option == "R") {

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// Longest text the program keeps for a word, a name or a directory.
-constexpr std::size_t ShortStringLength = 255;
-
 // Upper-cases the bytes 'a'..'z' and 224..255 (the single-byte Latin letters);
 // the result is at most 255 bytes.
 std::string UpperCaseWord(const std::string& word);
