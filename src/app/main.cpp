@@ -6,13 +6,15 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "audio/sound_layer.h"
+#include "support/modal_runner.h"
 #include "support/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::unique_ptr<SoundSystem> sound = CreateSoundSystem();
     SystemClock clock;
-    QtDialogs dialogs;
+    ExecModalRunner modalRunner;
+    QtDialogs dialogs(modalRunner);
     Program program({clock, dialogs, *sound});
     program.CommandLine.assign(argv, argv + argc);
 

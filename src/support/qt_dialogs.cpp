@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "support/modal_runner.h"
+
 void QtDialogs::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    runner_.RunModal(box);
 }

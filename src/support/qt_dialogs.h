@@ -1,9 +1,15 @@
-// The desktop's message boxes.
+// The desktop's message boxes, shown through the program's modal runner.
 #pragma once
 
 #include "support/services.h"
 
+class ModalRunner;
+
 class QtDialogs final : public Dialogs {
-  public:
+public:
+    explicit QtDialogs(ModalRunner& runner) : runner_(runner) {}
     void ShowMessage(const std::string& text) override;
+
+private:
+    ModalRunner& runner_;
 };
