@@ -5,26 +5,19 @@
 #include "app/program.h"
 #include "scope/acquisition.h"
 #include "scope/time_base.h"
+#include "scope/trace.h"
 
 namespace {
-
-std::string RecordCaption(double maxRecordSeconds) {
-    return "Record (max " + std::to_string(std::lrint(maxRecordSeconds)) + " sec)";
-}
 
 void SetPlayCaption(Program& program) {
     program.Form.PlaySoundBtn.SetCaption("Play:" + std::to_string(program.RecordedBytes));
 }
 
-void PageScrollBar(Program& program) {
-    // Scroll positions are byte offsets: one page is one screen of bytes.
-    ScrollBar& bar = program.Form.ScrollBar1;
-    const int pageSize = program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth;
-    bar.SetPageSize(pageSize);
-    bar.LargeChange = static_cast<std::int16_t>(pageSize * program.SamplesPerPixel);
-}
-
 }  // namespace
+
+std::string RecordCaption(double maxRecordSeconds) {
+    return "Record (max " + std::to_string(std::lrint(maxRecordSeconds)) + " sec)";
+}
 
 void UpdateControlPanel(Program& program) {
     FormControls& form = program.Form;
@@ -132,8 +125,7 @@ void ScrollBar1Change(Program& program) {
 
 void FormKeyDown(Program& program, int key, bool ctrl) {
     if (program.Mode != 4 || (key != 37 && key != 39)) return;
-    long step =
-        std::lrint(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
+    long step = ScrollStepOfScreen(program);
     if (ctrl) step *= 20;
     ScrollBar& bar = program.Form.ScrollBar1;
     const long target = key == 37 ? bar.Position() - step : bar.Position() + step;

@@ -3,7 +3,12 @@
 // stay-on-top switch.
 #pragma once
 
+#include <string>
+
 struct Program;
+
+// "Record (max 600 sec)" for 600 seconds.
+std::string RecordCaption(double maxRecordSeconds);
 
 void UpdateControlPanel(Program& program);
 void FormResize(Program& program);

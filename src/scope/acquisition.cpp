@@ -21,8 +21,7 @@ void StartOscBtnClick(Program& program) {
         form.Timer1.SetEnabled(true);
         program.RecordedData = nullptr;
         program.RecordedBytes = 0;
-        form.RecordBtn.SetCaption("Record (max " +
-                                  std::to_string(std::lrint(program.MaxRecordSeconds)) + " sec)");
+        form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
         form.ProgressBar1.SetPosition(0);
         form.ShowBtn.SetEnabled(false);
         program.RecordedSeconds = 0.0;
@@ -32,11 +31,6 @@ void StartOscBtnClick(Program& program) {
 }
 
 namespace {
-
-void ComputeScrollStep(Program& program) {
-    program.ScrollStep = static_cast<std::int32_t>(
-        std::lrint(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10));
-}
 
 void RecordingTick(Program& program, std::uint32_t now) {
     FormControls& form = program.Form;
@@ -86,7 +80,7 @@ void Timer1Timer(Program& program) {
         case 1:
             ReadCapture(program, result);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            ComputeScrollStep(program);
+            program.ScrollStep = ScrollStepOfScreen(program);
             break;
         case 2:
             RecordingTick(program, now);
@@ -97,7 +91,7 @@ void Timer1Timer(Program& program) {
         case 4:
             ReadShownPage(program, result);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            ComputeScrollStep(program);
+            program.ScrollStep = ScrollStepOfScreen(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
         case 8:

@@ -62,12 +62,15 @@ void ApplyTimeBase(Program& program) {
     }
 
     program.ScreenSamples = program.TraceWidth * program.SamplesPerPixel;
-    if (program.Mode == 4) {
-        const int pageSize = audio.CaptureFormat.nBlockAlign * program.TraceWidth;
-        form.ScrollBar1.SetPageSize(pageSize);
-        form.ScrollBar1.LargeChange = static_cast<std::int16_t>(pageSize * program.SamplesPerPixel);
-    }
+    if (program.Mode == 4) PageScrollBar(program);
     program.GridDirty = true;
+}
+
+void PageScrollBar(Program& program) {
+    ScrollBar& bar = program.Form.ScrollBar1;
+    const int pageSize = program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth;
+    bar.SetPageSize(pageSize);
+    bar.LargeChange = static_cast<std::int16_t>(pageSize * program.SamplesPerPixel);
 }
 
 void UpdateLabels(Program& program) {

@@ -31,5 +31,9 @@ std::int32_t IndexOfSampleRate(const TimeBaseValues& values, std::int32_t rate);
 void TrackBar1Change(Program& program);
 void ApplyTimeBase(Program& program);
 void UpdateLabels(Program& program);
+// Pages the scroll bar of the recorded view: scroll positions are byte offsets, so
+// a page is one screen of bytes and a large change SamplesPerPixel pages (kept in
+// the bar's 16-bit field as is).
+void PageScrollBar(Program& program);
 // Moves a track bar without running its change handler.
 void SetTrackBarSilently(TrackBar& bar, int position);

@@ -87,9 +87,12 @@ double ComputeScreenTiming(Program& program) {
     program.ScreenBytes =
         program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
-    program.ScrollStep =
-        RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
+    program.ScrollStep = ScrollStepOfScreen(program);
     return 2 * std::numbers::pi / program.ScreenSeconds;
+}
+
+std::int32_t ScrollStepOfScreen(const Program& program) {
+    return RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
 }
 
 void DrawVoltAxis(Program& program) {

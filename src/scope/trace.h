@@ -28,3 +28,6 @@ void DrawVoltAxis(Program& program);
 void DrawTimeAxis(Program& program);
 // Sets ScreenBytes, ScreenSeconds and ScrollStep for the screen; returns 2 pi / ScreenSeconds.
 double ComputeScreenTiming(Program& program);
+// A tenth of a screen in bytes of the playback rate: the scroll step of the
+// recorded view, Round(nSamplesPerSec x ScreenSeconds / 10).
+std::int32_t ScrollStepOfScreen(const Program& program);
