@@ -11,13 +11,6 @@ DWORD MaximumRate(const QAudioDevice& device) {
     return static_cast<DWORD>(std::max(device.maximumSampleRate(), 1));
 }
 
-HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
-    if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
-        return DSERR_INVALIDPARAM;
-    }
-    return DS_OK;
-}
-
 class QtPrimaryBuffer final : public PrimaryBufferBase {
   public:
     explicit QtPrimaryBuffer(QAudioDevice device) : device_(std::move(device)) {}

@@ -95,3 +95,10 @@ DWORD CopyWaveFormat(const WAVEFORMATEX& from, WAVEFORMATEX& to, DWORD bytesAllo
     }
     return count;
 }
+
+HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
+    if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
+        return DSERR_INVALIDPARAM;
+    }
+    return DS_OK;
+}

@@ -28,6 +28,10 @@ class PrimaryBufferBase : public IDirectSoundBuffer {
 // The largest buffer the backends create: 256 MiB.
 constexpr DWORD MaxSoundBufferBytes = 256u * 1024u * 1024u;
 
+// DS_OK when bytes is a positive whole number of the format's frames within
+// MaxSoundBufferBytes; DSERR_INVALIDPARAM otherwise.
+HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes);
+
 // DS_OK for PCM, 1 or 2 channels, 16 bits, nBlockAlign = 2 x channels and a rate in
 // [minimumRate, maximumRate]; DSERR_INVALIDPARAM for a null format, otherwise
 // DSERR_BADFORMAT.

@@ -266,15 +266,6 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
     std::uint64_t framesCaptured_ = 0;
 };
 
-// DS_OK when the description's format fits and its size is a positive whole
-// number of frames within the limit.
-HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
-    if (bytes == 0 || bytes > MaxSoundBufferBytes || bytes % format.nBlockAlign != 0) {
-        return DSERR_INVALIDPARAM;
-    }
-    return DS_OK;
-}
-
 }  // namespace
 
 VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state)
