@@ -80,7 +80,6 @@ TEST_F(TraceTest, GeometryOfTheDefaultWindow) {
     // The zero line runs through the centre, the vertical axis at the trace's left.
     EXPECT_EQ(Frame().GetPixel(300, centreY), 0xFFD080u);
     EXPECT_EQ(Frame().GetPixel(left, 380), 0xFFD080u);
-    (void)left;
 }
 
 TEST_F(TraceTest, TimeAxisHasThirteenLinesWithEveryFifthLabelled) {
