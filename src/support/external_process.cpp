@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -49,15 +50,16 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 
 std::string FloatToTrimmedStr(long double x) {
     // Room for the largest long double (4933 digits) with sign, point and 20 decimals.
-    std::string text(5000, '\0');
-    const auto [end, error] =
-        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, 20);
-    text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') text.pop_back();
-        if (text.size() > 1 && text.back() == '.') text.pop_back();
+    std::array<char, 5000> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                            std::chars_format::fixed, 20);
+    if (error != std::errc()) return "0";
+    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (text.find('.') != std::string_view::npos) {
+        // The point stays in front of the zeros, so the text never runs empty here.
+        while (text.back() == '0') text.remove_suffix(1);
+        if (text.back() == '.') text.remove_suffix(1);
     }
-    if (text.empty()) text = "0";
     return CutShortString(text);
 }
 

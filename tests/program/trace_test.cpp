@@ -1,10 +1,10 @@
-#include "scope/trace.h"
+#include "program/scope/trace.h"
 
 #include <array>
 
-#include "app/program_fixture.h"
 #include "drawing/bm_fast.h"
 #include "drawing/memory_surface.h"
+#include "program/program_fixture.h"
 
 namespace {
 
@@ -112,6 +112,10 @@ struct VoltCase {
     const char* Bottom;
 };
 
+void PrintTo(const VoltCase& c, std::ostream* os) {
+    *os << "YScopeItem" << c.Item;
+}
+
 class VoltLabelTest : public TraceTest, public testing::WithParamInterface<VoltCase> {};
 
 TEST_P(VoltLabelTest, OuterLabelsFollowTheYScope) {
@@ -134,7 +138,8 @@ TEST_P(VoltLabelTest, OuterLabelsFollowTheYScope) {
 
 INSTANTIATE_TEST_SUITE_P(Items, VoltLabelTest,
                          testing::Values(VoltCase{0, "0.05", "-0.05"}, VoltCase{1, "0.50", "-0.50"},
-                                         VoltCase{2, "5.00", "-5.00"}));
+                                         VoltCase{2, "5.00", "-5.00"}),
+                         testing::PrintToStringParamName());
 
 TEST_F(TraceTest, WithoutSamplesTheFrameIsTheGrid) {
     program.GridDirty = true;

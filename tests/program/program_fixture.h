@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/form_controls.h"
-#include "app/panel.h"
-#include "app/program.h"
-#include "app/start_up.h"
-#include "app/wiring.h"
+#include "program/shell/form_controls.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+#include "program/shell/start_up.h"
+#include "program/shell/wiring.h"
 #include "audio/virtual_sound.h"
 #include "support/services.h"
 

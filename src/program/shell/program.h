@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/form_controls.h"
-#include "app/sample_memory.h"
 #include "audio/devices.h"
 #include "drawing/drawing_state.h"
-#include "recording/recording_values.h"
-#include "scope/acquisition.h"
-#include "scope/time_base.h"
-#include "scope/trace.h"
+#include "program/recording/recording_values.h"
+#include "program/scope/acquisition.h"
+#include "program/scope/time_base.h"
+#include "program/scope/trace.h"
+#include "program/shell/form_controls.h"
+#include "program/shell/operating_mode.h"
+#include "support/sample_memory.h"
 #include "support/services.h"
 
 // Start-up, command line and shutdown.
@@ -34,7 +35,7 @@ struct StartUpValues {
 
 // Operating mode and control panel.
 struct PanelValues {
-    std::int32_t Mode = 0;
+    OperatingMode Mode = OperatingMode::Idle;
     bool AutoStart = true;
     std::int32_t TraceWidth = 0;
     std::int32_t TraceHeight = 0;

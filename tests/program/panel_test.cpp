@@ -1,5 +1,5 @@
-#include "app/program_fixture.h"
-#include "scope/time_base.h"
+#include "program/program_fixture.h"
+#include "program/scope/time_base.h"
 
 namespace {
 
@@ -19,10 +19,20 @@ struct PanelState {
 };
 
 struct PanelCase {
-    int Mode;
+    OperatingMode Mode;
     std::uint32_t RecordedBytes;  // 0: no recording
     PanelState Expected;
 };
+
+// "Mode4WithRecording": what ctest lists and what a failure names.
+std::string CaseName(const PanelCase& c) {
+    return "Mode" + std::to_string(ModeNumber(c.Mode)) +
+           (c.RecordedBytes > 0 ? "WithRecording" : "");
+}
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
 
 class UpdateControlPanelTest : public ProgramFixture,
                                public testing::WithParamInterface<PanelCase> {};
@@ -64,27 +74,31 @@ const PanelState Idle{
 const PanelState IdleWithRecording{"Start Oscilloscope", false, true, true, true, true,
                                    "Play:44100",         false, true, true, true};
 
-INSTANTIATE_TEST_SUITE_P(Modes, UpdateControlPanelTest,
-                         testing::Values(PanelCase{0, 0, Idle},
-                                         PanelCase{1,
-                                                   0,
-                                                   {"Stop Oscilloscope", true, false, false, false,
-                                                    false, "", false, true, true, true}},
-                                         PanelCase{3,
-                                                   44100,
-                                                   {"Start Oscilloscope", false, true, false, false,
-                                                    true, "Stop Play", false, false, false, false}},
-                                         PanelCase{4,
-                                                   44100,
-                                                   {"Start Oscilloscope", false, true, true, false,
-                                                    true, "Play:44100", true, true, false, true}},
-                                         PanelCase{5, 0, Idle}, PanelCase{6, 0, Idle},
-                                         PanelCase{7, 0, Idle}, PanelCase{8, 0, Idle},
-                                         PanelCase{0, 44100, IdleWithRecording},
-                                         PanelCase{5, 44100, IdleWithRecording},
-                                         PanelCase{6, 44100, IdleWithRecording},
-                                         PanelCase{7, 44100, IdleWithRecording},
-                                         PanelCase{8, 44100, IdleWithRecording}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UpdateControlPanelTest,
+    testing::Values(PanelCase{OperatingMode::Idle, 0, Idle},
+                    PanelCase{OperatingMode::ScopeRunning,
+                              0,
+                              {"Stop Oscilloscope", true, false, false, false, false, "", false,
+                               true, true, true}},
+                    PanelCase{OperatingMode::Playing,
+                              44100,
+                              {"Start Oscilloscope", false, true, false, false, true, "Stop Play",
+                               false, false, false, false}},
+                    PanelCase{OperatingMode::ShowingRecording,
+                              44100,
+                              {"Start Oscilloscope", false, true, true, false, true, "Play:44100",
+                               true, true, false, true}},
+                    PanelCase{OperatingMode::DriverReport, 0, Idle},
+                    PanelCase{OperatingMode::AboutBox, 0, Idle},
+                    PanelCase{OperatingMode::IdleWithRecording, 0, Idle},
+                    PanelCase{OperatingMode::ScopeStopped, 0, Idle},
+                    PanelCase{OperatingMode::Idle, 44100, IdleWithRecording},
+                    PanelCase{OperatingMode::DriverReport, 44100, IdleWithRecording},
+                    PanelCase{OperatingMode::AboutBox, 44100, IdleWithRecording},
+                    PanelCase{OperatingMode::IdleWithRecording, 44100, IdleWithRecording},
+                    PanelCase{OperatingMode::ScopeStopped, 44100, IdleWithRecording}),
+    [](const testing::TestParamInfo<PanelCase>& info) { return CaseName(info.param); });
 
 class PanelTest : public ProgramFixture {};
 
@@ -92,7 +106,7 @@ TEST_F(PanelTest, RecordingModeKeepsTheRecordersOwnControls) {
     Start();
     program.Form.RecordBtn.SetCaption("Stop..");
     program.Form.RecordBtn.SetEnabled(true);
-    program.Mode = 2;
+    program.Mode = OperatingMode::Recording;
     UpdateControlPanel(program);
     EXPECT_EQ(program.Form.RecordBtn.Caption(), "Stop..");
     EXPECT_TRUE(program.Form.RecordBtn.Enabled());
@@ -101,12 +115,12 @@ TEST_F(PanelTest, RecordingModeKeepsTheRecordersOwnControls) {
 TEST_F(PanelTest, StopFreezesTheScopeAndStartResumes) {
     Start();
     program.Form.StartOscBtn.Click();
-    EXPECT_EQ(program.Mode, 8);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeStopped);
     EXPECT_EQ(program.Form.StartOscBtn.Caption(), "Start Oscilloscope");
     EXPECT_FALSE(program.Form.RecordBtn.Enabled());
     EXPECT_TRUE(program.Form.Timer1.Enabled());
     program.Form.StartOscBtn.Click();
-    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
     EXPECT_EQ(program.Form.StartOscBtn.Caption(), "Stop Oscilloscope");
 }
 
@@ -129,7 +143,7 @@ void ShowRecording(Program& program, std::uint32_t bytes) {
     program.RecordedSeconds = bytes / 44100.0;
     program.Form.ScrollBar1.SetRange(0, static_cast<int>(bytes));
     program.Audio.PlaybackFormat.nSamplesPerSec = 22050;
-    program.Mode = 4;
+    program.Mode = OperatingMode::ShowingRecording;
     UpdateControlPanel(program);
 }
 
@@ -169,7 +183,7 @@ TEST_F(PanelTest, ResizeInTheRecordedViewKeepsTheModeAndRepagesTheScrollBar) {
     ShowRecording(program, 441000);
     EXPECT_EQ(program.Form.ScrollBar1.PageSize(), 2 * 563);
     Resize(799, 395);  // ClipRect 800 wide
-    EXPECT_EQ(program.Mode, 4);
+    EXPECT_EQ(program.Mode, OperatingMode::ShowingRecording);
     EXPECT_EQ(program.TraceWidth, 720);  // Round(0.9 x 800)
     EXPECT_EQ(program.Form.ScrollBar1.PageSize(), 2 * 720);
     EXPECT_EQ(program.Form.ScrollBar1.LargeChange, static_cast<std::int16_t>(2 * 720 * 5));

@@ -4,7 +4,7 @@
 # run, and reports the processor time it used over a measured span as a percentage
 # of one core, and its resident memory.
 #
-# Usage: tests/system/with_xvfb.sh bench/scope/running_scope_load.sh <oscilloscope binary> [seconds, default 20]
+# Usage: tests/system/with_xvfb.sh bench/program/running_scope_load.sh <oscilloscope binary> [seconds, default 20]
 set -euo pipefail
 program="$1"
 seconds="${2:-20}"

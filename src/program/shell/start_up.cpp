@@ -1,11 +1,11 @@
-#include "app/start_up.h"
+#include "program/shell/start_up.h"
 
 #include <cmath>
 
-#include "app/command_line.h"
-#include "app/panel.h"
-#include "app/program.h"
-#include "scope/time_base.h"
+#include "program/scope/time_base.h"
+#include "program/shell/command_line.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
 
 void FormCreate(Program& program) {
     program.MaxRecordSeconds = 600.0;

@@ -1,11 +1,11 @@
-#include "app/panel.h"
+#include "program/shell/panel.h"
 
 #include <cmath>
 
-#include "app/program.h"
-#include "scope/acquisition.h"
-#include "scope/time_base.h"
-#include "scope/trace.h"
+#include "program/scope/acquisition.h"
+#include "program/scope/time_base.h"
+#include "program/scope/trace.h"
+#include "program/shell/program.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ std::string RecordCaption(double maxRecordSeconds) {
 
 void UpdateControlPanel(Program& program) {
     FormControls& form = program.Form;
-    const int mode = program.Mode;
-    if (mode == 0 || mode == 4) form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
+    const OperatingMode mode = program.Mode;
+    if (mode == OperatingMode::Idle || mode == OperatingMode::ShowingRecording)
+        form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
 
     form.ShowBtn.SetEnabled(false);
     form.PlaySoundBtn.SetEnabled(false);
@@ -37,14 +38,14 @@ void UpdateControlPanel(Program& program) {
     form.LoadBtn.SetEnabled(true);
 
     switch (mode) {
-        case 1:
+        case OperatingMode::ScopeRunning:
             form.StartOscBtn.SetCaption("Stop Oscilloscope");
             form.RecordBtn.SetEnabled(true);
             form.LoadBtn.SetEnabled(false);
             break;
-        case 2:
+        case OperatingMode::Recording:
             break;
-        case 3:
+        case OperatingMode::Playing:
             form.RecordBtn.SetEnabled(false);
             form.PlaySoundBtn.SetCaption("Stop Play");
             form.PlaySoundBtn.SetEnabled(true);
@@ -54,7 +55,7 @@ void UpdateControlPanel(Program& program) {
                 c->SetEnabled(false);
             }
             break;
-        case 4:
+        case OperatingMode::ShowingRecording:
             form.RecordBtn.SetEnabled(false);
             form.ScrollBar1.SetVisible(true);
             form.TrackBar3.SetEnabled(false);
@@ -124,7 +125,7 @@ void ScrollBar1Change(Program& program) {
 }
 
 void FormKeyDown(Program& program, int key, bool ctrl) {
-    if (program.Mode != 4 || (key != 37 && key != 39)) return;
+    if (program.Mode != OperatingMode::ShowingRecording || (key != 37 && key != 39)) return;
     long step = ScrollStepOfScreen(program);
     if (ctrl) step *= 20;
     ScrollBar& bar = program.Form.ScrollBar1;

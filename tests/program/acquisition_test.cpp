@@ -1,10 +1,10 @@
-#include "scope/acquisition.h"
+#include "program/scope/acquisition.h"
 
 #include <numeric>
 
-#include "app/program_fixture.h"
 #include "audio/virtual_sound.h"
 #include "drawing/memory_surface.h"
+#include "program/program_fixture.h"
 
 namespace {
 
@@ -100,14 +100,14 @@ TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
     Tick(20);
     const std::vector<std::int16_t> before = Shown();
     program.Form.StartOscBtn.Click();
-    EXPECT_EQ(program.Mode, 8);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeStopped);
     Tick(20);  // a stopped scope redraws its frozen samples
     EXPECT_EQ(Shown(), before);
     EXPECT_EQ(surface.ShowCount(), 2);
     program.RecordedBytes = 1000;
     program.RecordedSeconds = 1.0;
     program.Form.StartOscBtn.Click();
-    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
     EXPECT_EQ(program.RecordedBytes, 0u);
     EXPECT_EQ(program.RecordedSeconds, 0.0);
     EXPECT_EQ(program.RecordedData, nullptr);
@@ -124,7 +124,7 @@ TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
     int stops = 0;
     program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
     Tick(20);
-    program.Mode = 2;
+    program.Mode = OperatingMode::Recording;
     program.RecordStartTick = clock.GetTickCount();
     program.Form.ShowBtn.SetEnabled(true);
     Tick(588'000);
@@ -141,7 +141,7 @@ TEST_F(AcquisitionTest, RecordingTickSurvivesTheTickCountWrapping) {
     program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
     clock.Set(0xFFFFFF00u);
     Tick(20);
-    program.Mode = 2;
+    program.Mode = OperatingMode::Recording;
     program.RecordStartTick = clock.GetTickCount();
     Tick(1000);  // the tick count passed 2^32 meanwhile
     EXPECT_EQ(stops, 0);
@@ -160,21 +160,21 @@ TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferP
     ASSERT_EQ(program.Audio.PlayBuffer->Play(0, 0, 0), DS_OK);
     program.RecordedSeconds = 0.5;
     program.RecordedBytes = 22050;
-    program.Mode = 3;
+    program.Mode = OperatingMode::Playing;
     Tick(400);
-    EXPECT_EQ(program.Mode, 3);
+    EXPECT_EQ(program.Mode, OperatingMode::Playing);
     EXPECT_EQ(program.Form.ProgressBar1.Max(), 44100);
     EXPECT_EQ(program.Form.ProgressBar1.Position(), 8820 * 2);
     Tick(100);
-    EXPECT_EQ(program.Mode, 7);
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
     EXPECT_EQ(program.Form.PlaySoundBtn.Caption(), "Stop");  // the buffer itself still plays
 }
 
 TEST_F(AcquisitionTest, PlayingTickWithoutABufferEndsAtOnce) {
     Tick(20);
-    program.Mode = 3;
+    program.Mode = OperatingMode::Playing;
     Tick(20);
-    EXPECT_EQ(program.Mode, 7);
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
 }
 
 class ShownPageTest : public AcquisitionTest {

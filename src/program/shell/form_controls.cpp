@@ -1,4 +1,4 @@
-#include "app/form_controls.h"
+#include "program/shell/form_controls.h"
 
 void FormControls::SetStyle(WindowStyle style) {
     if (Style == style) return;

@@ -1,22 +1,22 @@
-#include "scope/acquisition.h"
+#include "program/scope/acquisition.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "app/panel.h"
-#include "app/program.h"
-#include "scope/time_base.h"
-#include "scope/trace.h"
+#include "program/scope/time_base.h"
+#include "program/scope/trace.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
 
 void StartOscBtnClick(Program& program) {
     FormControls& form = program.Form;
     program.AutoStart = false;
-    if (program.Mode == 1) {
+    if (program.Mode == OperatingMode::ScopeRunning) {
         // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
-        program.Mode = 8;
+        program.Mode = OperatingMode::ScopeStopped;
         form.ShowBtn.SetEnabled(false);
     } else {
-        program.Mode = 1;
+        program.Mode = OperatingMode::ScopeRunning;
         program.ShowFromMemory = false;
         form.Timer1.SetEnabled(true);
         program.RecordedData = nullptr;
@@ -62,7 +62,7 @@ void PlayingTick(Program& program) {
                            format.nBlockAlign;
         if (cursor < end) return;
     }
-    program.Mode = 7;
+    program.Mode = OperatingMode::IdleWithRecording;
     UpdateControlPanel(program);
 }
 
@@ -77,24 +77,24 @@ void Timer1Timer(Program& program) {
     program.LastTick = now;
     HRESULT result = DS_OK;
     switch (program.Mode) {
-        case 1:
+        case OperatingMode::ScopeRunning:
             ReadCapture(program, result);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             program.ScrollStep = ScrollStepOfScreen(program);
             break;
-        case 2:
+        case OperatingMode::Recording:
             RecordingTick(program, now);
             break;
-        case 3:
+        case OperatingMode::Playing:
             PlayingTick(program);
             break;
-        case 4:
+        case OperatingMode::ShowingRecording:
             ReadShownPage(program, result);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             program.ScrollStep = ScrollStepOfScreen(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
-        case 8:
+        case OperatingMode::ScopeStopped:
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             break;
         default:

@@ -1,8 +1,8 @@
-#include "scope/time_base.h"
+#include "program/scope/time_base.h"
 
 #include <cmath>
 
-#include "app/program.h"
+#include "program/shell/program.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void ApplyTimeBase(Program& program) {
     // The capture ring holds 1.3 frames' worth of samples for each sample per pixel.
     const double seconds = program.SamplesPerPixel * 1.3 / fps;
 
-    if (program.Mode == 1) {
+    if (program.Mode == OperatingMode::ScopeRunning) {
         HRESULT code = DS_OK;
         OpenCaptureBuffer(audio, program.SampleRate, code, seconds);
         if (audio.CaptureBuffer) code = audio.CaptureBuffer->Start(DSCBSTART_LOOPING);
@@ -62,7 +62,7 @@ void ApplyTimeBase(Program& program) {
     }
 
     program.ScreenSamples = program.TraceWidth * program.SamplesPerPixel;
-    if (program.Mode == 4) PageScrollBar(program);
+    if (program.Mode == OperatingMode::ShowingRecording) PageScrollBar(program);
     program.GridDirty = true;
 }
 

@@ -1,17 +1,22 @@
 #include <filesystem>
 
-#include "app/command_line.h"
-#include "app/program_fixture.h"
+#include "program/program_fixture.h"
+#include "program/shell/command_line.h"
 
 namespace {
 
 struct CommandLineCase {
+    const char* Name;
     std::vector<std::string> Arguments;
     std::int32_t SampleRate;
     int RateTrackBar;
     bool DataDirectorySet;
     std::int32_t StayOnTop;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class CommandLineTest : public ProgramFixture,
                         public testing::WithParamInterface<CommandLineCase> {};
@@ -31,22 +36,25 @@ TEST_P(CommandLineTest, SetsRateDirectoryAndStayOnTop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, CommandLineTest,
-    testing::Values(CommandLineCase{{}, 22050, 5, false, 0},
-                    CommandLineCase{{"r", "44100"}, 44100, 11, false, 0},
-                    CommandLineCase{{"R", "44100x"}, 22050, 5, false, 0},
-                    CommandLineCase{{"R"}, 22050, 5, false, 0},
-                    // Not a selectable rate: the track bar goes to 1 and its change sets 8000 Hz.
-                    CommandLineCase{{"R", "30000"}, 8000, 1, false, 0},
-                    // The bar already stands at 3 (its design position): no change, no handler.
-                    CommandLineCase{{"R", "12000"}, 12000, 3, false, 0},
-                    CommandLineCase{{"P", "/no/such/directory/here"}, 22050, 5, false, 0},
-                    CommandLineCase{{"p", ExistingDirectory}, 22050, 5, true, 0},
-                    CommandLineCase{{"S", "1"}, 22050, 5, false, 1},
-                    CommandLineCase{{"S", "2"}, 22050, 5, false, 0},
-                    CommandLineCase{{"s", "yes"}, 22050, 5, false, 0},
-                    // P is R's value (not an integer), 8000 is a word of no meaning.
-                    CommandLineCase{{"R", "P", "8000"}, 22050, 5, false, 0},
-                    CommandLineCase{{"-R", "44100", "RATE", "44100"}, 22050, 5, false, 0}));
+    testing::Values(
+        CommandLineCase{"NoArguments", {}, 22050, 5, false, 0},
+        CommandLineCase{"LowerCaseR44100", {"r", "44100"}, 44100, 11, false, 0},
+        CommandLineCase{"RWithTrailingLetter", {"R", "44100x"}, 22050, 5, false, 0},
+        CommandLineCase{"RAsLastWord", {"R"}, 22050, 5, false, 0},
+        // Not a selectable rate: the track bar goes to 1 and its change sets 8000 Hz.
+        CommandLineCase{"RNotATableRate", {"R", "30000"}, 8000, 1, false, 0},
+        // The bar already stands at 3 (its design position): no change, no handler.
+        CommandLineCase{"RAtTheDesignPosition", {"R", "12000"}, 12000, 3, false, 0},
+        CommandLineCase{"PMissingDirectory", {"P", "/no/such/directory/here"}, 22050, 5, false, 0},
+        CommandLineCase{"LowerCasePExistingDirectory", {"p", ExistingDirectory}, 22050, 5, true, 0},
+        CommandLineCase{"S1", {"S", "1"}, 22050, 5, false, 1},
+        CommandLineCase{"S2", {"S", "2"}, 22050, 5, false, 0},
+        CommandLineCase{"LowerCaseSYes", {"s", "yes"}, 22050, 5, false, 0},
+        // P is R's value (not an integer), 8000 is a word of no meaning.
+        CommandLineCase{"RTakesPAsItsValue", {"R", "P", "8000"}, 22050, 5, false, 0},
+        CommandLineCase{
+            "DashedAndLongWordsIgnored", {"-R", "44100", "RATE", "44100"}, 22050, 5, false, 0}),
+    testing::PrintToStringParamName());
 
 TEST(UpperCaseWordTest, RaisesAsciiAndUpperLatinBytesOnly) {
     EXPECT_EQ(UpperCaseWord("r"), "R");
@@ -69,7 +77,7 @@ TEST_F(StartUpTest, CreatesEverythingInOrderAndSetsTheTimeBaseBeforeAnyDevice) {
     EXPECT_TRUE(program.Audio.SoundDevice);
     EXPECT_TRUE(program.Audio.CaptureDevice);
     EXPECT_FALSE(program.Audio.CaptureBuffer);
-    EXPECT_EQ(program.Mode, 0);
+    EXPECT_EQ(program.Mode, OperatingMode::Idle);
     EXPECT_FALSE(program.Form.Timer1.Enabled());
     // The rate bar moved from 3 to 5 during creation, so its change set the time base.
     EXPECT_EQ(program.Form.Timer1.Interval(), 20);
@@ -81,7 +89,7 @@ TEST_F(StartUpTest, CreatesEverythingInOrderAndSetsTheTimeBaseBeforeAnyDevice) {
 
 TEST_F(StartUpTest, FirstResizeStartsTheScope) {
     Start();
-    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
     EXPECT_TRUE(program.Form.Timer1.Enabled());
     EXPECT_FALSE(program.AutoStart);
     ASSERT_TRUE(program.Audio.CaptureBuffer);
@@ -101,7 +109,7 @@ TEST_F(StartUpTest, WithoutAMicrophoneShowsOneMessageAndEnds) {
     EXPECT_TRUE(program.TerminateRequested);
     EXPECT_FALSE(program.ResizeHandlerAttached);
     // No resize ran: nothing was drawn, the scope never started, no tick will come.
-    EXPECT_EQ(program.Mode, 0);
+    EXPECT_EQ(program.Mode, OperatingMode::Idle);
     EXPECT_FALSE(program.Form.Timer1.Enabled());
     EXPECT_FALSE(program.Drawing.DrawBitmap);
     // A track bar moved now changes nothing.

@@ -1,6 +1,6 @@
-#include "scope/time_base.h"
+#include "program/scope/time_base.h"
 
-#include "app/program_fixture.h"
+#include "program/program_fixture.h"
 
 namespace {
 
@@ -23,6 +23,10 @@ struct FpsCase {
     const char* Label;
 };
 
+void PrintTo(const FpsCase& c, std::ostream* os) {
+    *os << "Fps" << c.Fps;
+}
+
 class FramesPerSecondTest : public ProgramFixture, public testing::WithParamInterface<FpsCase> {};
 
 TEST_P(FramesPerSecondTest, LabelShowsTheRateOfTheWholeMillisecondInterval) {
@@ -37,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, FramesPerSecondTest,
                                          FpsCase{70, 14, "Frames per second 71"},
                                          FpsCase{60, 16, "Frames per second 62"},
                                          FpsCase{80, 12, "Frames per second 83"},
-                                         FpsCase{20, 50, "Frames per second 20"}));
+                                         FpsCase{20, 50, "Frames per second 20"}),
+                         testing::PrintToStringParamName());
 
 TEST_F(TimeBaseTest, RingLengthFollowsSamplesPerPixelFramesAndRate) {
     Start();

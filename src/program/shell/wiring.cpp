@@ -1,9 +1,9 @@
-#include "app/wiring.h"
+#include "program/shell/wiring.h"
 
-#include "app/panel.h"
-#include "app/program.h"
-#include "scope/acquisition.h"
-#include "scope/time_base.h"
+#include "program/scope/acquisition.h"
+#include "program/scope/time_base.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
 
 void WireHandlers(Program& program) {
     FormControls& form = program.Form;

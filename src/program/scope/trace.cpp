@@ -1,10 +1,10 @@
-#include "scope/trace.h"
+#include "program/scope/trace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "app/program.h"
+#include "program/shell/program.h"
 #include "support/fixed_text.h"
 
 namespace {
@@ -197,7 +197,8 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
         bitmap.FillRect(0, 0, g.W - 1, g.H - 1, program.BackColor);
         const std::int32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
         program.TimeOffset =
-            program.Mode == 4 && blockAlign > 0 && program.Audio.CaptureFormat.nSamplesPerSec > 0
+            program.Mode == OperatingMode::ShowingRecording && blockAlign > 0 &&
+                    program.Audio.CaptureFormat.nSamplesPerSec > 0
                 ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
                       program.Audio.CaptureFormat.nSamplesPerSec
                 : 0.0;
