@@ -81,7 +81,7 @@ TEST(PressMiddle, FadesBothEndsClampsToTheNeighbouringLevelAndLowersTheMiddle) {
         // |-32768| is 32768: the fade passes unclamped instead of becoming full-scale.
         {"-32768 around the marks",
          MiddleEdit::Press,
-         {40, 30000, {{5, -32768}, {35, -32768}}},
+         {40, 30000, {{0, -32768}, {39, -32768}}},
          10,
          30,
          true,
