@@ -1,6 +1,7 @@
 #include "samples/middle_edit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 
@@ -40,8 +41,33 @@ inline std::int16_t FadedSample(std::int16_t s, double factor, std::int32_t peak
     return ToSample(RoundHalfEven(v));
 }
 
+// Works in groups of eight samples with a fixed count, a shape that the compilers
+// turn into vector code at the optimisation level of a normal build.
+void ScaleEach(std::span<std::int16_t> samples, double factor) {
+    constexpr std::size_t Group = 8;
+    std::int16_t* s = samples.data();
+    const std::size_t n = samples.size();
+    std::size_t k = 0;
+    for (; k + Group <= n; k += Group) {
+        for (std::size_t j = 0; j < Group; ++j) s[k + j] = ScaledSample(s[k + j], factor);
+    }
+    for (; k < n; ++k) s[k] = ScaledSample(s[k], factor);
+}
+
+// From this many samples on, a table of the results is quicker than the arithmetic.
+constexpr std::size_t TableFrom = std::size_t{1} << 18;
+
+// A sample has only 65536 values: over a long span the result for each value is
+// worked out once, and every sample is looked up, with exactly the same results.
 void ScaleRounded(std::span<std::int16_t> samples, double factor) {
-    for (std::int16_t& s : samples) s = ScaledSample(s, factor);
+    if (samples.size() < TableFrom) {
+        ScaleEach(samples, factor);
+        return;
+    }
+    std::array<std::int16_t, 65536> table;  // indexed by the sample's bit pattern
+    for (std::size_t u = 0; u < table.size(); ++u) table[u] = static_cast<std::int16_t>(u);
+    ScaleEach(table, factor);
+    for (std::int16_t& s : samples) s = table[static_cast<std::uint16_t>(s)];
 }
 
 // Largest |s[k]| for first <= k <= last, 0 for an empty range; |-32768| is 32768.

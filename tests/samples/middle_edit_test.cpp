@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -231,6 +232,38 @@ TEST(ZeroMiddle, ScalesExactlyBToEByFourFifthsRounded) {
         {"negative mark", MiddleEdit::Zero, {10, 5, {}}, 0, -1, false, {}},
     };
     for (const EditCase& c : cases) ApplyAndCompare(c);
+}
+
+// Every sample value, in a span short enough to be worked sample by sample and in one
+// long enough for the edits to look results up: both agree with the rounded product.
+TEST(MiddleEdit, EverySampleValueRoundsLikeTheProduct) {
+    double middleFactor = 1.0;  // after the full fade: 0.997^75
+    for (int i = 0; i < 75; ++i) middleFactor *= 0.997;
+    const auto expected = [](std::int16_t v, double factor) {
+        return static_cast<std::int16_t>(std::nearbyint(v * factor));
+    };
+    for (const std::size_t n : {std::size_t{65536}, std::size_t{6 * 65536}}) {
+        SCOPED_TRACE(n);
+        Samples every(n);
+        for (std::size_t k = 0; k < n; ++k) every[k] = static_cast<std::int16_t>(k);
+        const auto last = static_cast<std::int64_t>(n) - 1;
+
+        Samples zeroed = every;
+        ASSERT_TRUE(ZeroMiddle(zeroed, 0, last));
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < n; ++k) wrong += zeroed[k] != expected(every[k], 0.8);
+        EXPECT_EQ(wrong, 0U);
+
+        Samples pressed = every;
+        ASSERT_TRUE(PressMiddle(pressed, 0, last));
+        const auto i1 = static_cast<std::size_t>(std::nearbyint(double(last) * 0.1));
+        const auto i9 = static_cast<std::size_t>(std::nearbyint(double(last) * 0.9));
+        wrong = 0;
+        for (std::size_t k = i1; k <= i9; ++k) {
+            wrong += pressed[k] != expected(every[k], middleFactor);
+        }
+        EXPECT_EQ(wrong, 0U);
+    }
 }
 
 TEST(EditMiddle, UnknownKindChangesNothing) {
