@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "samples/large_pages.h"
+
 SampleBlock::SampleBlock(const SampleBlock& other) noexcept : header_(other.header_) {
     if (header_) header_->Uses.fetch_add(1, std::memory_order_relaxed);
 }
@@ -39,26 +41,30 @@ void SampleBlock::Reset() noexcept {
     std::free(header);
 }
 
-SampleBlock::Header* SampleBlock::AllocateHeader(std::size_t bytes) noexcept {
-    // Larger requests cannot be addressed; glibc refuses them too, but the sum below
-    // must not wrap first.
+SampleBlock::Header* SampleBlock::AllocateHeader(std::size_t bytes, bool zeroed) noexcept {
+    // Larger requests cannot be addressed; the allocator refuses them too, but the sum
+    // below must not wrap first.
     constexpr std::size_t Largest =
         static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) - sizeof(Header);
     if (bytes > Largest) return nullptr;
     // calloc hands large blocks over as fresh zero pages from the system, so only the
     // pages that get written are ever backed by memory.
-    void* memory = std::calloc(1, sizeof(Header) + bytes);
+    const std::size_t total = sizeof(Header) + bytes;
+    void* memory = zeroed ? std::calloc(1, total) : std::malloc(total);
     if (!memory) return nullptr;
     return new (memory) Header{1, bytes};
 }
 
 SampleBlock SampleBlock::Zeroed(std::size_t bytes) noexcept {
-    return SampleBlock(AllocateHeader(bytes));
+    return SampleBlock(AllocateHeader(bytes, true));
 }
 
 SampleBlock SampleBlock::CopyOf(std::span<const std::uint8_t> bytes) noexcept {
-    SampleBlock block(AllocateHeader(bytes.size()));
-    if (block && !bytes.empty()) std::memcpy(block.Data(), bytes.data(), bytes.size());
+    SampleBlock block(AllocateHeader(bytes.size(), false));
+    if (!block || bytes.empty()) return block;
+    // The copy writes every page at once, so it may as well get them in large pieces.
+    AdviseLargePages(block.Data(), bytes.size());
+    std::memcpy(block.Data(), bytes.data(), bytes.size());
     return block;
 }
 

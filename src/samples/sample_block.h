@@ -57,7 +57,7 @@ class SampleBlock {
     };
 
     explicit SampleBlock(Header* header) noexcept : header_(header) {}
-    static Header* AllocateHeader(std::size_t bytes) noexcept;
+    static Header* AllocateHeader(std::size_t bytes, bool zeroed) noexcept;
 
     Header* header_ = nullptr;
 };
