@@ -47,11 +47,11 @@ void ScaleEach(std::span<std::int16_t> samples, double factor) {
     constexpr std::size_t Group = 8;
     std::int16_t* s = samples.data();
     const std::size_t n = samples.size();
-    std::size_t k = 0;
-    for (; k + Group <= n; k += Group) {
+    const std::size_t grouped = n - n % Group;
+    for (std::size_t k = 0; k < grouped; k += Group) {
         for (std::size_t j = 0; j < Group; ++j) s[k + j] = ScaledSample(s[k + j], factor);
     }
-    for (; k < n; ++k) s[k] = ScaledSample(s[k], factor);
+    for (std::size_t k = grouped; k < n; ++k) s[k] = ScaledSample(s[k], factor);
 }
 
 // From this many samples on, a table of the results is quicker than the arithmetic.

@@ -5,33 +5,39 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using Samples = std::vector<std::int16_t>;
-using Changes = std::vector<std::pair<std::int64_t, std::int16_t>>;
 
-// n samples of one value, with a few set apart.
+// Samples First .. Last (inclusive) of one value; the default stretch is empty.
+struct Stretch {
+    std::int64_t First = 0;
+    std::int64_t Last = -1;
+    std::int16_t Value = 0;
+};
+using Stretches = std::array<Stretch, 8>;
+
+Stretch At(std::int64_t k, std::int16_t value) {
+    return {k, k, value};
+}
+
+void Apply(Samples& s, const Stretches& stretches) {
+    for (const Stretch& st : stretches) {
+        for (std::int64_t k = st.First; k <= st.Last; ++k) s[std::size_t(k)] = st.Value;
+    }
+}
+
+// Count samples of one value, with some stretches set apart.
 struct Fixture {
     std::size_t Count;
     std::int16_t Fill;
-    Changes Set;
-    // Samples from index First to Last (inclusive) set to RunValue.
-    std::int64_t First = 0;
-    std::int64_t Last = -1;
-    std::int16_t RunValue = 0;
+    Stretches Set;
 };
-
-Samples Build(const Fixture& f) {
-    Samples s(f.Count, f.Fill);
-    for (std::int64_t k = f.First; k <= f.Last; ++k) s[std::size_t(k)] = f.RunValue;
-    for (const auto& [k, v] : f.Set) s[std::size_t(k)] = v;
-    return s;
-}
 
 struct EditCase {
     const char* Name;
@@ -41,128 +47,123 @@ struct EditCase {
     std::int64_t E;
     bool Acts;
     // Every sample that differs from the input afterwards.
-    Changes Changed;
+    Stretches Changed;
 };
 
-// Two-sided fade over 40 samples of 1000 with B = 10, E = 30: i1 = 12, i9 = 28, three
-// fade steps, then 12 .. 28 scaled by 0.997^4 (12 and 28 once more).
-Changes ShortFade(std::int64_t b) {
-    Changes c{{b, 997}, {b + 1, 994}, {b + 2, 979}, {b + 18, 979}, {b + 19, 994}, {b + 20, 997}};
-    for (std::int64_t k = b + 3; k <= b + 17; ++k) c.emplace_back(k, 988);
-    return c;
+void ExpectSamples(const Samples& got, const Samples& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        if (got[k] != expected[k])
+            ADD_FAILURE() << "sample " << k << " is " << got[k] << ", expected " << expected[k];
+    }
 }
 
 void ApplyAndCompare(const EditCase& c) {
     SCOPED_TRACE(c.Name);
-    Samples s = Build(c.Input);
+    Samples s(c.Input.Count, c.Input.Fill);
+    Apply(s, c.Input.Set);
     Samples expected = s;
-    for (const auto& [k, v] : c.Changed) expected[std::size_t(k)] = v;
+    Apply(expected, c.Changed);
     EXPECT_EQ(EditMiddle(c.Kind, s, c.B, c.E), c.Acts);
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        if (s[k] != expected[k])
-            ADD_FAILURE() << "sample " << k << " is " << s[k] << ", expected " << expected[k];
-    }
+    ExpectSamples(s, expected);
+}
+
+// Two-sided fade over samples of 1000 from B to B + 20: i1 = B + 2, i9 = B + 18, three
+// fade steps from each end, then i1 .. i9 scaled by 0.997^4 (i1 and i9 once more).
+Stretches ShortFade(std::int64_t b) {
+    return {At(b, 997),      At(b + 1, 994),  At(b + 2, 979), Stretch{b + 3, b + 17, 988},
+            At(b + 18, 979), At(b + 19, 994), At(b + 20, 997)};
+}
+
+Stretches ShortFadeFrom(Stretch first, Stretch second, Stretch third) {
+    Stretches stretches = ShortFade(10);
+    stretches[0] = first;
+    stretches[1] = second;
+    stretches[2] = third;
+    return stretches;
 }
 
 TEST(PressMiddle, FadesBothEndsClampsToTheNeighbouringLevelAndLowersTheMiddle) {
-    Changes clampedBefore = ShortFade(10);
-    clampedBefore[0] = {10, 299};  // B itself was 300
-    clampedBefore[1] = {11, 300};  // 994 held at the level before B
-    clampedBefore[2] = {12, 296};  // 300, then scaled by the final factor
-
-    const std::vector<EditCase> cases = {
+    const EditCase cases[] = {
         {"short span", MiddleEdit::Press, {40, 1000, {}}, 10, 30, true, ShortFade(10)},
+        // B itself is 300; 994 is held at that level, the next is held and then scaled.
         {"level before B holds the fade-in",
          MiddleEdit::Press,
-         {40, 1000, {}, 0, 10, 300},
+         {40, 1000, {Stretch{0, 10, 300}}},
          10,
          30,
          true,
-         clampedBefore},
+         ShortFadeFrom(At(10, 299), At(11, 300), At(12, 296))},
         // |-32768| is 32768: the fade passes unclamped instead of becoming full-scale.
+        // Each -32768 is the last sample the level search meets.
         {"-32768 around the marks",
          MiddleEdit::Press,
-         {40, 30000, {{0, -32768}, {39, -32768}}},
+         {40, 30000, {At(0, -32768), At(39, -32768)}},
          10,
          30,
          true,
-         {{10, 29910}, {11, 29820}, {12, 29376}, {13, 29642}, {14, 29642}, {15, 29642},
-          {16, 29642}, {17, 29642}, {18, 29642}, {19, 29642}, {20, 29642}, {21, 29642},
-          {22, 29642}, {23, 29642}, {24, 29642}, {25, 29642}, {26, 29642}, {27, 29642},
-          {28, 29376}, {29, 29820}, {30, 29910}}},
+         {At(10, 29910), At(11, 29820), At(12, 29376), Stretch{13, 27, 29642}, At(28, 29376),
+          At(29, 29820), At(30, 29910)}},
         {"silence before B silences the fade-in",
          MiddleEdit::Press,
-         {40, 1000, {}, 0, 10, 0},
+         {40, 1000, {Stretch{0, 10, 0}}},
          10,
          30,
          true,
-         {{11, 0},   {12, 0},   {13, 988}, {14, 988}, {15, 988}, {16, 988}, {17, 988},
-          {18, 988}, {19, 988}, {20, 988}, {21, 988}, {22, 988}, {23, 988}, {24, 988},
-          {25, 988}, {26, 988}, {27, 988}, {28, 979}, {29, 994}, {30, 997}}},
+         ShortFadeFrom(Stretch{}, At(11, 0), At(12, 0))},
         // 500 x 0.997 is exactly 498.5.
         {"tie rounds to even",
          MiddleEdit::Press,
-         {40, 1000, {{10, 500}}},
+         {40, 1000, {At(10, 500)}},
          10,
          30,
          true,
-         [] {
-             Changes c = ShortFade(10);
-             c[0] = {10, 498};
-             return c;
-         }()},
+         ShortFadeFrom(At(10, 498), At(11, 994), At(12, 979))},
         // B < 2100: the level comes from samples 0 .. B only.
         {"B near the start",
          MiddleEdit::Press,
-         {40, 1000, {{0, 600}}, 1, 3, 200},
+         {40, 1000, {At(0, 600), Stretch{1, 3, 200}}},
          3,
          23,
          true,
-         {{3, 199},  {4, 600},  {5, 593},  {6, 988},  {7, 988},  {8, 988},  {9, 988},
-          {10, 988}, {11, 988}, {12, 988}, {13, 988}, {14, 988}, {15, 988}, {16, 988},
-          {17, 988}, {18, 988}, {19, 988}, {20, 988}, {21, 979}, {22, 994}, {23, 997}}},
+         {At(3, 199), At(4, 600), At(5, 593), Stretch{6, 20, 988}, At(21, 979), At(22, 994),
+          At(23, 997)}},
         // The level after E comes from E alone.
         {"E at the last sample",
          MiddleEdit::Press,
-         {40, 1000, {{39, 100}}},
+         {40, 1000, {At(39, 100)}},
          19,
          39,
          true,
-         {{19, 997}, {20, 994}, {21, 979}, {22, 988}, {23, 988}, {24, 988}, {25, 988},
-          {26, 988}, {27, 988}, {28, 988}, {29, 988}, {30, 988}, {31, 988}, {32, 988},
-          {33, 988}, {34, 988}, {35, 988}, {36, 988}, {37, 99},  {38, 100}}},
+         {At(19, 997), At(20, 994), At(21, 979), Stretch{22, 36, 988}, At(37, 99), At(38, 100)}},
         // B - 2100 and E + 2100 count, one further does not.
         {"2101 samples on each side",
          MiddleEdit::Press,
-         {4400, 0, {{50, 400}, {49, 30000}, {4270, 600}, {4271, 30000}}, 2151, 2169, 1000},
+         {4400,
+          0,
+          {At(49, 30000), At(50, 400), Stretch{2151, 2169, 1000}, At(4270, 600), At(4271, 30000)}},
          2150,
          2170,
          true,
-         {{2151, 400},
-          {2152, 395},
-          {2153, 988},
-          {2154, 988},
-          {2155, 988},
-          {2156, 988},
-          {2157, 988},
-          {2158, 988},
-          {2159, 988},
-          {2160, 988},
-          {2161, 988},
-          {2162, 988},
-          {2163, 988},
-          {2164, 988},
-          {2165, 988},
-          {2166, 988},
-          {2167, 988},
-          {2168, 593},
-          {2169, 600}}},
+         {At(2151, 400), At(2152, 395), Stretch{2153, 2167, 988}, At(2168, 593), At(2169, 600)}},
         // B = E: the one sample is faded from both sides, then scaled.
-        {"equal marks", MiddleEdit::Press, {40, 1000, {}}, 20, 20, true, {{20, 988}}},
-        {"E = B + 1", MiddleEdit::Press, {40, 1000, {}}, 20, 21, true, {{20, 991}, {21, 991}}},
+        {"equal marks", MiddleEdit::Press, {40, 1000, {}}, 20, 20, true, {At(20, 988)}},
+        {"E = B + 1", MiddleEdit::Press, {40, 1000, {}}, 20, 21, true, {Stretch{20, 21, 991}}},
         // E < B: only the two mark samples, and only while they are at most 5 apart.
-        {"E 4 before B", MiddleEdit::Press, {40, 1000, {}}, 20, 16, true, {{16, 997}, {20, 997}}},
-        {"E 5 before B", MiddleEdit::Press, {40, 1000, {}}, 20, 15, true, {{15, 997}, {20, 997}}},
+        {"E 4 before B",
+         MiddleEdit::Press,
+         {40, 1000, {}},
+         20,
+         16,
+         true,
+         {At(16, 997), At(20, 997)}},
+        {"E 5 before B",
+         MiddleEdit::Press,
+         {40, 1000, {}},
+         20,
+         15,
+         true,
+         {At(15, 997), At(20, 997)}},
         {"E 6 before B", MiddleEdit::Press, {40, 1000, {}}, 20, 14, true, {}},
         {"E far before B", MiddleEdit::Press, {40, 1000, {}}, 39, 0, true, {}},
         {"E past the end", MiddleEdit::Press, {40, 1000, {}}, 10, 40, false, {}},
@@ -183,50 +184,40 @@ TEST(PressMiddle, FadesBothEndsClampsToTheNeighbouringLevelAndLowersTheMiddle) {
 // A span long enough for the whole fade: 74 samples from each end, then the samples up
 // to the 10 % and from the 90 % point unchanged, and the middle at 0.997^75.
 TEST(PressMiddle, LongSpanRunsTheFullFadeAndKeepsTheGapsToTheTenPercentPoints) {
-    const std::vector<std::int16_t> fade = {
-        997, 994, 991, 988, 985, 982, 979, 976, 973, 970, 967, 965, 962, 959, 956,
-        953, 950, 947, 945, 942, 939, 936, 933, 930, 928, 925, 922, 919, 917, 914,
-        911, 908, 906, 903, 900, 897, 895, 892, 889, 887, 884, 881, 879, 876, 874,
-        871, 868, 866, 863, 861, 858, 855, 853, 850, 848, 845, 843, 840, 838, 835,
-        833, 830, 828, 825, 823, 820, 818, 815, 813, 810, 808, 805, 803, 801};
-    Changes changed;
-    for (std::size_t j = 0; j < fade.size(); ++j) {
-        changed.emplace_back(100 + std::int64_t(j), fade[j]);
-        changed.emplace_back(1100 - std::int64_t(j), fade[j]);
+    const std::int16_t fade[] = {997, 994, 991, 988, 985, 982, 979, 976, 973, 970, 967, 965, 962,
+                                 959, 956, 953, 950, 947, 945, 942, 939, 936, 933, 930, 928, 925,
+                                 922, 919, 917, 914, 911, 908, 906, 903, 900, 897, 895, 892, 889,
+                                 887, 884, 881, 879, 876, 874, 871, 868, 866, 863, 861, 858, 855,
+                                 853, 850, 848, 845, 843, 840, 838, 835, 833, 830, 828, 825, 823,
+                                 820, 818, 815, 813, 810, 808, 805, 803, 801};
+    static_assert(std::size(fade) == 74);
+    Samples s(1200, 1000);
+    Samples expected = s;
+    for (std::size_t j = 0; j < std::size(fade); ++j) {
+        expected[100 + j] = fade[j];
+        expected[1100 - j] = fade[j];
     }
-    for (std::int64_t k = 200; k <= 1000; ++k) changed.emplace_back(k, 798);
-    ApplyAndCompare(
-        {"B 100, E 1100", MiddleEdit::Press, {1200, 1000, {}}, 100, 1100, true, changed});
+    for (std::size_t k = 200; k <= 1000; ++k) expected[k] = 798;
+    EXPECT_TRUE(PressMiddle(s, 100, 1100));
+    ExpectSamples(s, expected);
 }
 
 TEST(ZeroMiddle, ScalesExactlyBToEByFourFifthsRounded) {
     const Fixture values{300,
                          10,
-                         {{100, 1000},
-                          {101, -3},
-                          {102, 32767},
-                          {103, -32768},
-                          {104, 2},
-                          {105, -2},
-                          {106, 1},
-                          {107, 7},
-                          {199, -3}}};
+                         {At(100, 1000), At(101, -3), At(102, 32767), At(103, -32768), At(104, 2),
+                          At(105, -2), At(106, 1), At(199, -3)}};
     // 2, -2 and 1 come back as they were (1.6, -1.6 and 0.8 rounded).
-    Changes scaled{{100, 800}, {101, -2}, {102, 26214}, {103, -26214}, {107, 6}, {199, -2}};
-    for (std::int64_t k = 108; k <= 198; ++k) scaled.emplace_back(k, 8);
+    const Stretches scaled{At(100, 800),    At(101, -2),          At(102, 26214),
+                           At(103, -26214), Stretch{107, 198, 8}, At(199, -2)};
 
-    const std::vector<EditCase> cases = {
+    const EditCase cases[] = {
         {"B 100, E 199", MiddleEdit::Zero, values, 100, 199, true, scaled},
-        {"equal marks", MiddleEdit::Zero, values, 100, 100, true, {{100, 800}}},
+        {"equal marks", MiddleEdit::Zero, values, 100, 100, true, {At(100, 800)}},
         {"E before B", MiddleEdit::Zero, values, 199, 100, true, {}},
-        {"E at the last sample",
-         MiddleEdit::Zero,
-         {10, 5, {}},
-         7,
-         9,
-         true,
-         {{7, 4}, {8, 4}, {9, 4}}},
-        {"B at 0", MiddleEdit::Zero, {10, -5, {}}, 0, 1, true, {{0, -4}, {1, -4}}},
+        {"odd values", MiddleEdit::Zero, {10, 7, {}}, 0, 9, true, {Stretch{0, 9, 6}}},
+        {"E at the last sample", MiddleEdit::Zero, {10, 5, {}}, 7, 9, true, {Stretch{7, 9, 4}}},
+        {"B at 0", MiddleEdit::Zero, {10, -5, {}}, 0, 1, true, {Stretch{0, 1, -4}}},
         {"E past the end", MiddleEdit::Zero, {10, 5, {}}, 0, 10, false, {}},
         {"B past the end", MiddleEdit::Zero, {10, 5, {}}, 10, 9, false, {}},
         {"negative mark", MiddleEdit::Zero, {10, 5, {}}, 0, -1, false, {}},
