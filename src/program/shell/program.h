@@ -15,7 +15,7 @@
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/operating_mode.h"
-#include "support/sample_memory.h"
+#include "samples/sample_memory.h"
 #include "support/services.h"
 
 // Start-up, command line and shutdown.
