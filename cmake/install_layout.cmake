@@ -1,7 +1,6 @@
 # Where an installed program keeps its files, following the freedesktop and GNU
 # conventions under the install prefix. The program finds its help page from the
 # directory of its own executable, so only the path between the two is built in.
-include_guard(GLOBAL)
 include(GNUInstallDirs)
 
 # <prefix>/share/oscilloscope: the help page in help/, its screenshot beside the

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils sox
+  desktop-file-utils libxml2-utils
 )
 
 missing=()

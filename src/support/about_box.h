@@ -58,7 +58,7 @@ std::string GetBuildText();
 AboutBoxTexts AboutBoxOnCreate(const AboutSettings& settings);
 
 // The caption a captionSpec gives: captionSpec without its leading "Caption:",
-// trimmed of blanks and control characters at both ends; current when the spec
+// trimmed of blanks and control characters at both ends; current when captionSpec
 // does not begin with "Caption:".
 std::string CaptionFromSpec(std::string_view captionSpec, std::string_view current);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-TEST(AboutBoxTextsTest, CaptionComesFromTheSpecThenTheSettingThenTheDesign) {
+TEST(AboutBoxTextsTest, CaptionComesFromCaptionSpecThenSettingThenDesign) {
     struct Case {
         std::string aboutCaption;
         std::string captionSpec;
