@@ -31,10 +31,10 @@ class BlockingProgramWaiter final : public ProgramWaiter {
 // character, backslashes included, is taken as it is.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
-// The file that starting name would run: name itself when it holds a '/', else
-// the first regular file of that name in a PATH directory. Empty when there is
-// none. Only existence counts: a file that exists but cannot be run is found, and
-// starting it reports why it failed.
+// Where a program name points: name itself when it holds a '/' and names a regular
+// file, else the first regular file of that name in a PATH directory; empty when
+// there is none. Only existence counts: a file that exists but cannot be run is
+// found, and starting it reports why it fails.
 std::string FindProgram(std::string_view name);
 
 // The words joined by single blanks, as a command line is shown in a report.
