@@ -11,6 +11,7 @@ packages=(
   clang
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils sox
+  desktop-file-utils libxml2-utils
 )
 
 missing=()

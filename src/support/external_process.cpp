@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "support/error_reporting.h"
 #include "support/short_string.h"
@@ -17,6 +20,14 @@ namespace {
 
 // The message-file number of the text that opens the report of a failed start.
 constexpr int ExecuteFailedMessage = 41;
+
+// The directories searched when PATH is not set, as the system's own search does.
+constexpr std::string_view DefaultSearchPath = "/bin:/usr/bin";
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 }  // namespace
 
@@ -48,6 +59,34 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return words;
 }
 
+std::string FindProgram(std::string_view name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string_view::npos) {
+        return IsRegularFile(name) ? std::string(name) : std::string();
+    }
+    const char* searchPath = std::getenv("PATH");
+    std::string_view directories = searchPath != nullptr ? searchPath : DefaultSearchPath;
+    while (true) {
+        const std::size_t colon = directories.find(':');
+        const std::string_view directory = directories.substr(0, colon);
+        // An empty entry stands for the current directory.
+        const std::filesystem::path candidate =
+            std::filesystem::path(directory.empty() ? "." : directory) / name;
+        if (IsRegularFile(candidate)) return candidate.string();
+        if (colon == std::string_view::npos) return {};
+        directories.remove_prefix(colon + 1);
+    }
+}
+
+std::string JoinCommandWords(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        if (&word != &words.front()) line += ' ';
+        line += word;
+    }
+    return line;
+}
+
 std::string FloatToTrimmedStr(long double x) {
     // Room for the largest long double (4933 digits) with sign, point and 20 decimals.
     std::array<char, 5000> buffer{};
@@ -71,13 +110,20 @@ ExternalProcess::~ExternalProcess() {
 }
 
 void ExternalProcess::RunProgram(std::string_view commandLine) {
-    // The command line lives in a buffer of its length + 1 bytes while the call runs.
     const std::string line = CutShortString(commandLine);
-    const auto bufferBytes = static_cast<std::int32_t>(line.size() + 1);
+    Launch(line, SplitCommandLine(line));
+}
+
+void ExternalProcess::RunProgramWords(const std::vector<std::string>& words) {
+    Launch(CutShortString(JoinCommandWords(words)), words);
+}
+
+void ExternalProcess::Launch(const std::string& shownLine, const std::vector<std::string>& words) {
+    // The command line lives in a buffer of its length + 1 bytes while the call runs.
+    const auto bufferBytes = static_cast<std::int32_t>(shownLine.size() + 1);
     errors_.AllocatedBytes += bufferBytes;
 
     CollectEnded();
-    const std::vector<std::string> words = SplitCommandLine(line);
     pid_t processId = 0;
     // A line without words names no program: reported as a missing one.
     const int err = words.empty() ? ENOENT : Start(words, processId);
@@ -89,7 +135,7 @@ void ExternalProcess::RunProgram(std::string_view commandLine) {
         }
     } else {
         errors_.PushError(CutShortString(errors_.ReadMessage(ExecuteFailedMessage) + " - execute " +
-                                         line + " " + FloatToTrimmedStr(err)));
+                                         shownLine + " " + FloatToTrimmedStr(err)));
     }
     errors_.AllocatedBytes -= bufferBytes;
 }
