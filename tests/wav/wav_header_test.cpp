@@ -26,11 +26,21 @@ constexpr WavHeaderData TenSeconds22050 = {
     0xA8, 0xBA, 0x06, 0x00,  // data size 441,000
 };
 
-// 600 seconds at 190,000 Hz, the largest recording: every byte of the sizes is used.
+// 600 seconds at 190,000 Hz, the longest recording: the sizes fill all four bytes.
 constexpr WavHeaderData Longest190000 = {
-    'R',  'I',  'F',  'F',  0x24, 0x01, 0x97, 0x0D, 'W',  'A',  'V',  'E',  'f',  'm',  't',
-    ' ',  0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x30, 0xE6, 0x02, 0x00, 0x60, 0xCC,
-    0x05, 0x00, 0x02, 0x00, 0x10, 0x00, 'd',  'a',  't',  'a',  0x00, 0x01, 0x97, 0x0D,
+    'R',  'I',  'F',  'F',   // chunk id
+    0x24, 0x01, 0x97, 0x0D,  // RIFF size 228,000,036
+    'W',  'A',  'V',  'E',   // form type
+    'f',  'm',  't',  ' ',   // chunk id
+    0x10, 0x00, 0x00, 0x00,  // fmt size 16
+    0x01, 0x00,              // PCM
+    0x01, 0x00,              // 1 channel
+    0x30, 0xE6, 0x02, 0x00,  // 190,000 Hz
+    0x60, 0xCC, 0x05, 0x00,  // 380,000 bytes per second
+    0x02, 0x00,              // block align 2
+    0x10, 0x00,              // 16 bits
+    'd',  'a',  't',  'a',   // chunk id
+    0x00, 0x01, 0x97, 0x0D,  // data size 228,000,000
 };
 
 TEST(WavHeader, PacksTheCanonicalBytes) {

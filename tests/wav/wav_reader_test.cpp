@@ -32,7 +32,7 @@ TEST(WavReader, ReadsBackWhatTheWriterWrote) {
         ASSERT_EQ(WriteWavFile(path, c.rate, sound), WavWriteStep::None);
 
         const WavReadResult read = ReadWavFile(path, Rates);
-        ASSERT_EQ(read.check, WavReadCheck::Accepted) << WavReadCheckText(read.check);
+        ASSERT_EQ(read.check, WavReadCheck::Accepted);
         EXPECT_EQ(read.header, MakeWavHeader(c.rate, static_cast<std::uint32_t>(sound.size())));
         ASSERT_EQ(read.soundBytes, sound.size());
         EXPECT_EQ(read.sound == nullptr, sound.empty());
@@ -126,7 +126,7 @@ TEST(WavReader, RefusesEachFileItCannotTakeForItsReason) {
         const auto path = dir.File("refused.wav");
         WriteBytes(path, c.file);
         const WavReadResult read = ReadWavFile(path, Rates);
-        EXPECT_EQ(read.check, c.check) << WavReadCheckText(read.check);
+        EXPECT_EQ(read.check, c.check);
         EXPECT_EQ(read.sound, nullptr);
         EXPECT_EQ(read.soundBytes, 0u);
     }
@@ -192,7 +192,7 @@ TEST(WavReader, AcceptsHarmlessOddities) {
         const auto path = dir.File("odd.wav");
         WriteBytes(path, c.file);
         const WavReadResult read = ReadWavFile(path, Rates);
-        ASSERT_EQ(read.check, WavReadCheck::Accepted) << WavReadCheckText(read.check);
+        ASSERT_EQ(read.check, WavReadCheck::Accepted);
         ASSERT_EQ(read.soundBytes, c.soundBytes);
         if (c.soundBytes > 0) {
             EXPECT_EQ(std::memcmp(read.sound.get(), c.file.data() + WavHeaderBytes, c.soundBytes),
@@ -212,7 +212,7 @@ TEST(WavReader, AcceptsTheLongestRecording) {
     std::filesystem::resize_file(path, WavHeaderBytes + MaxWavDataBytes);
 
     const WavReadResult read = ReadWavFile(path, Rates);
-    ASSERT_EQ(read.check, WavReadCheck::Accepted) << WavReadCheckText(read.check);
+    ASSERT_EQ(read.check, WavReadCheck::Accepted);
     EXPECT_EQ(read.soundBytes, MaxWavDataBytes);
     EXPECT_DOUBLE_EQ(read.Seconds(), 600.0);
     EXPECT_EQ(read.sound[MaxWavDataBytes - 1], 0);

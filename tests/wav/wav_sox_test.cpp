@@ -93,7 +93,7 @@ TEST_F(WavSox, ReaderLoadsWhatSoxWrote) {
               0);
 
     const WavReadResult read = ReadWavFile(path, Rates);
-    ASSERT_EQ(read.check, WavReadCheck::Accepted) << WavReadCheckText(read.check);
+    ASSERT_EQ(read.check, WavReadCheck::Accepted);
     EXPECT_EQ(read.header.nSamplesPerSec, 44100u);
     EXPECT_DOUBLE_EQ(read.Seconds(), 0.5);
     const std::vector<std::uint8_t> loaded(read.sound.get(), read.sound.get() + read.soundBytes);

@@ -59,3 +59,12 @@ std::vector<std::uint8_t> TestSound(std::size_t samples) {
 }
 
 }  // namespace wavtest
+
+void PrintTo(WavReadCheck check, std::ostream* out) {
+    *out << WavReadCheckText(check);
+}
+
+void PrintTo(WavWriteStep step, std::ostream* out) {
+    constexpr const char* names[] = {"none", "create", "header write", "sound write", "close"};
+    *out << names[static_cast<int>(step)];
+}

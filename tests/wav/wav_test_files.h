@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "wav/wav_header.h"
+#include "wav/wav_reader.h"
+#include "wav/wav_writer.h"
 
 namespace wavtest {
 
@@ -43,3 +46,7 @@ std::vector<std::uint8_t> FileBytes(const WavHeader& header, std::span<const std
 std::vector<std::uint8_t> TestSound(std::size_t samples);
 
 }  // namespace wavtest
+
+// Readable names in the tests' failure messages.
+void PrintTo(WavReadCheck check, std::ostream* out);
+void PrintTo(WavWriteStep step, std::ostream* out);
