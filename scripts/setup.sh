@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils sox
+  clang libclang-rt-14-dev
 )
 
 missing=()
