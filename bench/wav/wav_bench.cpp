@@ -151,4 +151,13 @@ BENCHMARK(BM_Load)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The files are large; none is left behind.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}

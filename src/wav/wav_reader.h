@@ -17,7 +17,7 @@
 // program makes.
 inline constexpr std::uint32_t MaxWavDataBytes = 228'000'000;
 
-// The checks in the order they are made. Every refusal gets the same message
+// The checks, in about the order they are made. Every refusal gets the same message
 // (WavLoadFailedMessage); the check is there for logs and tests.
 enum class WavReadCheck {
     Accepted,
@@ -33,7 +33,7 @@ enum class WavReadCheck {
     DataTooLarge,     // the data size is above MaxWavDataBytes
     DataBeyondFile,   // the file ends before 44 + data size bytes
     NoMemory,         // no memory for the sound
-    ReadFailed,       // the system reported an error while reading
+    ReadFailed,       // the system reported an error while reading (header or sound)
     CloseFailed,      // closing the file failed
 };
 
