@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick
   pulseaudio pulseaudio-utils sox
   desktop-file-utils libxml2-utils
+  libclang-rt-14-dev
 )
 
 missing=()
