@@ -37,7 +37,9 @@ Output RunCommand(const std::string& command) {
 }
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    quoted.append(path.string()).push_back('\'');
+    return quoted;
 }
 
 // The first line of what `command` prints; fails the test when it does not succeed.
@@ -74,7 +76,8 @@ TEST_F(WavSox, SoxReadsWhatTheWriterWrote) {
         const auto sound = TestSound(c.samples);
         ASSERT_EQ(WriteWavFile(path, c.rate, sound), WavWriteStep::None);
 
-        const std::string file = " " + Quoted(path);
+        std::string file(" ");
+        file += Quoted(path);
         EXPECT_EQ(Line("soxi -r" + file), std::to_string(c.rate));
         EXPECT_EQ(Line("soxi -b" + file), "16");
         EXPECT_EQ(Line("soxi -c" + file), "1");
