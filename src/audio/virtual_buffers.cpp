@@ -6,6 +6,14 @@
 
 namespace {
 
+// A fixed pseudo-random number for `value` (SplitMix64), so block delays repeat exactly.
+std::uint64_t Scramble(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15u;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+    return value ^ (value >> 31);
+}
+
 // A counted object of the virtual system: counts itself live and logs its end.
 class Tracked {
   public:
@@ -170,6 +178,10 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         looping_ = (flags & DSCBSTART_LOOPING) != 0;
         startNanoseconds_ = state_->Now();
         framesCaptured_ = 0;
+        burst_ = state_->captureBurstNanoseconds;
+        jitter_ = state_->captureJitterNanoseconds;
+        blocksArrived_ = 0;
+        lastArrival_ = startNanoseconds_;
         return DS_OK;
     }
     HRESULT Stop() override {
@@ -235,8 +247,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return;
         }
         const std::uint64_t ringFrames = Length() / format_.nBlockAlign;
-        std::uint64_t total =
-            FramesBetween(startNanoseconds_, state_->Now(), format_.nSamplesPerSec);
+        std::uint64_t total = ArrivedFrames(state_->Now());
         if (!looping_ && total >= ringFrames) {
             total = ringFrames;
             capturing_ = false;
@@ -255,6 +266,26 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         framesCaptured_ = total;
     }
 
+    // Frames handed over by time `now`: every frame taken so far, or with bursts
+    // those of the blocks that have arrived.
+    std::uint64_t ArrivedFrames(std::uint64_t now) {
+        const DWORD rate = format_.nSamplesPerSec;
+        if (burst_ == 0) {
+            return FramesBetween(startNanoseconds_, now, rate);
+        }
+        for (;;) {
+            const std::uint64_t delay = jitter_ == 0 ? 0 : Scramble(blocksArrived_) % (jitter_ + 1);
+            const std::uint64_t arrival =
+                std::max(lastArrival_, startNanoseconds_ + (blocksArrived_ + 1) * burst_ + delay);
+            if (arrival > now) {
+                break;
+            }
+            lastArrival_ = arrival;
+            ++blocksArrived_;
+        }
+        return FramesBetween(startNanoseconds_, startNanoseconds_ + blocksArrived_ * burst_, rate);
+    }
+
     std::shared_ptr<VirtualState> state_;
     Tracked tracked_;
     WAVEFORMATEX format_;
@@ -264,6 +295,10 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
     bool looping_ = false;
     std::uint64_t startNanoseconds_ = 0;
     std::uint64_t framesCaptured_ = 0;
+    std::uint64_t burst_ = 0;   // of the running capture
+    std::uint64_t jitter_ = 0;  // of the running capture
+    std::uint64_t blocksArrived_ = 0;
+    std::uint64_t lastArrival_ = 0;
 };
 
 }  // namespace

@@ -109,6 +109,13 @@ class VirtualSoundSystem final : public SoundSystem {
     DSCAPS& OutputCaps();
     // Capture and output rates outside [min, max] are refused with DSERR_BADFORMAT.
     void SetRateRange(DWORD minimum, DWORD maximum);
+    // Capture rings started from now on receive their frames as an audio server
+    // hands them over: in blocks of `burstMicroseconds` on the frame grid, each
+    // arriving up to `jitterMicroseconds` after its last frame was taken (a fixed
+    // pseudo-random delay per block, never overtaking the block before, so a late
+    // block arrives together with the next). 0 for the burst: every frame as soon
+    // as it is taken (the default).
+    void SetCaptureBursts(std::uint32_t burstMicroseconds, std::uint32_t jitterMicroseconds);
 
     // Stepped time only.
     void AdvanceMilliseconds(std::uint32_t milliseconds);
