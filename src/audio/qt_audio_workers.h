@@ -9,6 +9,7 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QObject>
 #include <QThread>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "audio/capture_ring.h"
 #include "audio/sound_common.h"
 
 class QAudioSink;
@@ -37,26 +39,28 @@ class QtAudioThread {
     QObject* context_;  // lives in the audio thread
 };
 
-// A capture ring: written by the capture worker, read by the user-interface thread.
-struct CaptureRing {
-    explicit CaptureRing(DWORD bytes, WORD blockAlign)
-        : memory(bytes), length(bytes), blockAlign(blockAlign) {}
-    ZeroedBytes memory;
-    DWORD length;
-    WORD blockAlign;
-    std::atomic<std::uint64_t> completeBytes{0};  // whole frames written since Start
-    std::atomic<bool> capturing{false};
-    std::atomic<bool> looping{false};
-};
+// The QIODevice a QAudioSource writes into: hands every byte to a capture ring and
+// calls `onFull` (in the writing thread) when a one-pass capture has just filled it.
+class RingWriter : public QIODevice {
+  public:
+    RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull);
 
-class RingWriter;
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 bytes) override;
+
+  private:
+    std::shared_ptr<CaptureRing> ring_;
+    std::function<void()> onFull_;
+};
 
 // Lives in the audio thread; every call comes from there.
 class CaptureWorker : public QObject {
   public:
     explicit CaptureWorker(std::shared_ptr<CaptureRing> ring);
     ~CaptureWorker() override;
-    // Starts capturing from the ring's start; false if the device refuses.
+    // Starts the device writing into the ring (which the caller has started); false
+    // if the device refuses.
     bool Start(const QAudioDevice& device, const QAudioFormat& format);
     void Stop();
 
