@@ -87,16 +87,6 @@ void CaptureRing::Skip(std::uint64_t bytes) {
 
 HRESULT CaptureRing::Position(DWORD* capturePosition, DWORD* readPosition) {
     std::lock_guard lock(mutex_);
-    const std::uint64_t published = Published();
-    const auto cursor =
-        static_cast<DWORD>(looping_ && length_ > 0 ? published % length_
-                                                   : std::min<std::uint64_t>(published, length_));
-    if (capturePosition != nullptr) {
-        *capturePosition = cursor;
-    }
-    if (readPosition != nullptr) {
-        *readPosition = cursor;
-    }
     if (looping_ && length_ > 0) {
         // Asking again means the reader is done with the bytes up to the cursor it
         // was given before; a new reader is protected from here on.
@@ -108,6 +98,19 @@ HRESULT CaptureRing::Position(DWORD* capturePosition, DWORD* readPosition) {
         } else if (reported_) {
             taken_ = std::max(taken_, reportedAt_);
         }
+        FlushBacklog();
+    }
+    const std::uint64_t published = Published();
+    const auto cursor =
+        static_cast<DWORD>(looping_ && length_ > 0 ? published % length_
+                                                   : std::min<std::uint64_t>(published, length_));
+    if (capturePosition != nullptr) {
+        *capturePosition = cursor;
+    }
+    if (readPosition != nullptr) {
+        *readPosition = cursor;
+    }
+    if (looping_) {
         reported_ = true;
         reportedAt_ = published;
     }
