@@ -105,6 +105,8 @@ BENCHMARK(ScopeReads)
     ->Args({44100, 1, 50})
     ->Args({190000, 1, 100})
     ->Args({22050, 5, 50})
+    ->Args({8000, 1, 100})
+    ->Args({190000, 10, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
