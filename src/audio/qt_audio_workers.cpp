@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 QtAudioThread::QtAudioThread() : context_(new QObject) {
@@ -25,8 +26,21 @@ void QtAudioThread::Run(const std::function<void()>& work) {
         work();
         return;
     }
+    // The blocking call orders everything already; the explicit release/acquire
+    // pair states it where a race detector can see it: what this thread wrote
+    // before is visible to `work`, and what `work` wrote is visible here after.
+    std::atomic<int> stage{0};
+    stage.store(1, std::memory_order_release);
     QMetaObject::invokeMethod(
-        context_, [&work] { work(); }, Qt::BlockingQueuedConnection);
+        context_,
+        [&stage, &work] {
+            if (stage.load(std::memory_order_acquire) == 1) {
+                work();
+            }
+            stage.store(2, std::memory_order_release);
+        },
+        Qt::BlockingQueuedConnection);
+    stage.load(std::memory_order_acquire);
 }
 
 RingWriter::RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)

@@ -137,14 +137,22 @@ TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
 }
 
 TEST_F(AcquisitionTest, RecordingTickSurvivesTheTickCountWrapping) {
-    int stops = 0;
-    program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
-    clock.Set(0xFFFFFF00u);
-    Tick(20);
-    program.Mode = 2;
-    program.RecordStartTick = clock.GetTickCount();
-    Tick(1000);  // the tick count passed 2^32 meanwhile
-    EXPECT_EQ(stops, 0);
+    // Started just before the tick count passes 2^32, which it does meanwhile.
+    const struct {
+        std::uint32_t after;
+        int stops;
+    } rows[] = {{1000, 0}, {588'001, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.after);
+        int stops = 0;
+        program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
+        clock.Set(0xFFFFFF00u);
+        Tick(20);
+        program.Mode = 2;
+        program.RecordStartTick = clock.GetTickCount();
+        Tick(row.after);
+        EXPECT_EQ(stops, row.stops);
+    }
 }
 
 TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferPlays) {
