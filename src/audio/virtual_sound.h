@@ -8,8 +8,12 @@
 // frames: 441 per 20 ms at 22050 Hz, and over any span the count never drifts.
 // Its capture cursor is frames x blockAlign, modulo the ring length when looping,
 // or capped at the ring length for one pass (capture then ends). Frame k after
-// Start is sample k of the signal. Secondary buffers and waveOut blocks play on
-// the same grid.
+// Start is sample k of the signal. The ring follows the rules of capture_ring.h,
+// as the real backend's does: a reader that reads up to each cursor it is given is
+// not overtaken (the cursor then holds back what does not fit), and lost sound is
+// reported. With bursts (SetCaptureBursts) frames reach the ring in blocks, as an
+// audio server hands them over. Secondary buffers and waveOut blocks play on the
+// same grid.
 //
 // Environment for demos (read by FromEnvironment, hence by CreateSoundSystem):
 //   OSCILLOSCOPE_VIRTUAL_CAPTURE  capture descriptions separated by ';'
