@@ -9,16 +9,23 @@
 #include <atomic>
 #include <cstring>
 
-QtAudioThread::QtAudioThread() : context_(new QObject) {
+QtAudioThread::QtAudioThread() : runner_(new AudioJobRunner) {
     thread_.setObjectName("audio");
-    context_->moveToThread(&thread_);
+    runner_->moveToThread(&thread_);
     thread_.start();
 }
 
 QtAudioThread::~QtAudioThread() {
     thread_.quit();
     thread_.wait();
-    delete context_;
+    delete runner_;
+}
+
+void AudioJobRunner::RunJob() {
+    if (handOff.load(std::memory_order_acquire) == 1) {
+        (*job)();
+    }
+    handOff.store(2, std::memory_order_release);
 }
 
 void QtAudioThread::Run(const std::function<void()>& work) {
@@ -27,20 +34,13 @@ void QtAudioThread::Run(const std::function<void()>& work) {
         return;
     }
     // The blocking call orders everything already; the explicit release/acquire
-    // pair states it where a race detector can see it: what this thread wrote
+    // pairs state it where a race detector can see it: what this thread wrote
     // before is visible to `work`, and what `work` wrote is visible here after.
-    std::atomic<int> stage{0};
-    stage.store(1, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        context_,
-        [&stage, &work] {
-            if (stage.load(std::memory_order_acquire) == 1) {
-                work();
-            }
-            stage.store(2, std::memory_order_release);
-        },
-        Qt::BlockingQueuedConnection);
-    stage.load(std::memory_order_acquire);
+    std::lock_guard lock(runMutex_);
+    runner_->job = &work;
+    runner_->handOff.store(1, std::memory_order_release);
+    QMetaObject::invokeMethod(runner_, "RunJob", Qt::BlockingQueuedConnection);
+    runner_->handOff.load(std::memory_order_acquire);
 }
 
 RingWriter::RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)

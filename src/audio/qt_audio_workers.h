@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "audio/capture_ring.h"
 #include "audio/sound_common.h"
@@ -23,6 +24,21 @@
 class QAudioSink;
 class QAudioSource;
 class QTimer;
+
+// The object in the audio thread that runs the jobs handed to it. The job is
+// called by name, so the queued call carries no data of ours: the job pointer and
+// its ordering go through `handOff` alone.
+class AudioJobRunner : public QObject {
+    Q_OBJECT
+
+  public:
+    Q_INVOKABLE void RunJob();
+
+    const std::function<void()>* job = nullptr;
+    // 1: `job` and what the caller wrote before are published; 2: the job is done
+    // and what it wrote is published.
+    std::atomic<int> handOff{0};
+};
 
 // One thread with its own event loop for every audio object of a sound system.
 class QtAudioThread {
@@ -36,7 +52,8 @@ class QtAudioThread {
 
   private:
     QThread thread_;
-    QObject* context_;  // lives in the audio thread
+    AudioJobRunner* runner_;  // lives in the audio thread
+    std::mutex runMutex_;     // one job at a time
 };
 
 // The QIODevice a QAudioSource writes into: hands every byte to a capture ring and
