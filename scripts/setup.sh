@@ -8,8 +8,11 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
+  clang
   xvfb xauth imagemagick xdotool
   pulseaudio pulseaudio-utils sox
+  desktop-file-utils libxml2-utils
+  libclang-rt-14-dev
 )
 
 missing=()

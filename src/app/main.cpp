@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/start_up.h"
+#include "program/shell/start_up.h"
 #include "audio/sound_layer.h"
 #include "support/modal_runner.h"
 #include "support/qt_dialogs.h"

@@ -17,9 +17,9 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "app/panel.h"
-#include "app/start_up.h"
-#include "app/wiring.h"
+#include "program/shell/panel.h"
+#include "program/shell/start_up.h"
+#include "program/shell/wiring.h"
 #include "drawing/paint_box_widget.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/program.h"
+#include "program/shell/program.h"
 
 class QMenu;
 class QTimer;

@@ -8,8 +8,10 @@
 // that of the straightforward computation.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "spectrum/csc_kernels.h"
 #include "spectrum/csc_vector.h"
@@ -125,6 +127,12 @@ void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stri
     RowSumsBody<CscMaxBatch, 1>(row, paired, stride, n, s, c);
 }
 
+[[gnu::always_inline]] inline V8d PairVector(const CoefficientPair& pair) {
+    const double sc = pair.SinCoef;
+    const double cc = pair.CosCoef;
+    return V8d{sc, cc, sc, cc, sc, cc, sc, cc};
+}
+
 // Per block and column, the sine part and the cosine part of the sum over all rows.
 template <int B>
 [[gnu::always_inline]] inline void ColumnSumsBody(const SinCosEntry* table, int harmonics,
@@ -137,13 +145,11 @@ template <int B>
         const int last = std::min(n, first + ChunkColumns);
         for (int i = 1; i <= harmonics; ++i) {
             const SinCosEntry* row = RowOf(table, i);
-            V8d coef[B];
-#pragma GCC unroll 4
-            for (int b = 0; b < B; ++b) {
-                const double sc = coefficients[b][i].SinCoef;
-                const double cc = coefficients[b][i].CosCoef;
-                coef[b] = V8d{sc, cc, sc, cc, sc, cc, sc, cc};
+            // Each block's pair of harmonic i, repeated across a vector of four entries.
+            const auto coef = [&]<std::size_t... b>(std::index_sequence<b...>) {
+                return std::array<V8d, B>{PairVector(coefficients[b][i])...};
             }
+            (std::make_index_sequence<B>{});
             int k = first;
             for (; k + 4 <= last; k += 4) {
                 const V8d entries = LoadEntryQuad(row + k);

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "support/error_reporting.h"
 #include "support/short_string.h"
@@ -16,6 +20,14 @@ namespace {
 
 // The message-file number of the text that opens the report of a failed start.
 constexpr int ExecuteFailedMessage = 41;
+
+// The directories searched when PATH is not set, as the system's own search does.
+constexpr std::string_view DefaultSearchPath = "/bin:/usr/bin";
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 }  // namespace
 
@@ -47,17 +59,46 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
     return words;
 }
 
+std::string FindProgram(std::string_view name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string_view::npos) {
+        return IsRegularFile(name) ? std::string(name) : std::string();
+    }
+    const char* searchPath = std::getenv("PATH");
+    std::string_view directories = searchPath != nullptr ? searchPath : DefaultSearchPath;
+    while (true) {
+        const std::size_t colon = directories.find(':');
+        const std::string_view directory = directories.substr(0, colon);
+        // An empty entry stands for the current directory.
+        const std::filesystem::path candidate =
+            std::filesystem::path(directory.empty() ? "." : directory) / name;
+        if (IsRegularFile(candidate)) return candidate.string();
+        if (colon == std::string_view::npos) return {};
+        directories.remove_prefix(colon + 1);
+    }
+}
+
+std::string JoinCommandWords(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        if (&word != &words.front()) line += ' ';
+        line += word;
+    }
+    return line;
+}
+
 std::string FloatToTrimmedStr(long double x) {
     // Room for the largest long double (4933 digits) with sign, point and 20 decimals.
-    std::string text(5000, '\0');
-    const auto [end, error] =
-        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, 20);
-    text.resize(error == std::errc() ? static_cast<std::size_t>(end - text.data()) : 0);
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') text.pop_back();
-        if (text.size() > 1 && text.back() == '.') text.pop_back();
+    std::array<char, 5000> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                            std::chars_format::fixed, 20);
+    if (error != std::errc()) return "0";
+    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (text.find('.') != std::string_view::npos) {
+        // The point stays in front of the zeros, so the text never runs empty here.
+        while (text.back() == '0') text.remove_suffix(1);
+        if (text.back() == '.') text.remove_suffix(1);
     }
-    if (text.empty()) text = "0";
     return CutShortString(text);
 }
 
@@ -69,13 +110,20 @@ ExternalProcess::~ExternalProcess() {
 }
 
 void ExternalProcess::RunProgram(std::string_view commandLine) {
-    // The command line lives in a buffer of its length + 1 bytes while the call runs.
     const std::string line = CutShortString(commandLine);
-    const auto bufferBytes = static_cast<std::int32_t>(line.size() + 1);
+    Launch(line, SplitCommandLine(line));
+}
+
+void ExternalProcess::RunProgramWords(const std::vector<std::string>& words) {
+    Launch(CutShortString(JoinCommandWords(words)), words);
+}
+
+void ExternalProcess::Launch(const std::string& shownLine, const std::vector<std::string>& words) {
+    // The command line lives in a buffer of its length + 1 bytes while the call runs.
+    const auto bufferBytes = static_cast<std::int32_t>(shownLine.size() + 1);
     errors_.AllocatedBytes += bufferBytes;
 
     CollectEnded();
-    const std::vector<std::string> words = SplitCommandLine(line);
     pid_t processId = 0;
     // A line without words names no program: reported as a missing one.
     const int err = words.empty() ? ENOENT : Start(words, processId);
@@ -87,7 +135,7 @@ void ExternalProcess::RunProgram(std::string_view commandLine) {
         }
     } else {
         errors_.PushError(CutShortString(errors_.ReadMessage(ExecuteFailedMessage) + " - execute " +
-                                         line + " " + FloatToTrimmedStr(err)));
+                                         shownLine + " " + FloatToTrimmedStr(err)));
     }
     errors_.AllocatedBytes -= bufferBytes;
 }

@@ -31,6 +31,15 @@ class BlockingProgramWaiter final : public ProgramWaiter {
 // character, backslashes included, is taken as it is.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// Where a program name points: name itself when it holds a '/' and names a regular
+// file, else the first regular file of that name in a PATH directory; empty when
+// there is none. Only existence counts: a file that exists but cannot be run is
+// found, and starting it reports why it fails.
+std::string FindProgram(std::string_view name);
+
+// The words joined by single blanks, as a command line is shown in a report.
+std::string JoinCommandWords(const std::vector<std::string>& words);
+
 // x in fixed notation with 20 decimals, without trailing zeros and without a
 // trailing point ("2", "0", "1.5"), in any locale; cut to 255 characters.
 std::string FloatToTrimmedStr(long double x);
@@ -52,9 +61,16 @@ class ExternalProcess {
     // " - execute ", the command line, " " and the system's error code.
     void RunProgram(std::string_view commandLine);
 
+    // The same for a program and its arguments given as words: each word reaches
+    // the program whole (blanks and quotes included) and none is cut. A failure
+    // report shows the words joined by blanks as the command line.
+    void RunProgramWords(const std::vector<std::string>& words);
+
     void SetProgramWaiter(ProgramWaiter* waiter) { waiter_ = waiter; }
 
   private:
+    // Starts the words and reports a failure with the command line shownLine.
+    void Launch(const std::string& shownLine, const std::vector<std::string>& words);
     // Starts words[0] with the words as its arguments; 0 or the system's code.
     int Start(const std::vector<std::string>& words, pid_t& processId);
     void CollectEnded();

@@ -1,8 +1,11 @@
 // The support library's program-wide state in one object: error reporting with
-// its window, and the process launcher that waits with the event loop running.
-// The program owns one; its modal windows go through the given runner.
+// its window, the process launcher that waits with the event loop running, and
+// the About box with its settings. The program owns one; its modal windows go
+// through the given runner.
 #pragma once
 
+#include "support/about_box.h"
+#include "support/about_form.h"
 #include "support/error_form.h"
 #include "support/error_reporting.h"
 #include "support/event_loop_waiter.h"
@@ -12,13 +15,15 @@
 class SupportLibrary {
   public:
     explicit SupportLibrary(ModalRunner& runner)
-        : errorWindow_(Errors, runner), Launcher(Errors, &waiter_) {
+        : errorWindow_(Errors, runner),
+          Launcher(Errors, &waiter_),
+          AboutWindow(About, Launcher, Errors, runner) {
         Errors.SetErrorWindow(&errorWindow_);
     }
     SupportLibrary(const SupportLibrary&) = delete;
     SupportLibrary& operator=(const SupportLibrary&) = delete;
 
-    // Declared in construction order: the window and the launcher use Errors.
+    // Declared in construction order: the windows and the launcher use Errors.
     ErrorReporting Errors;
 
   private:
@@ -27,4 +32,6 @@ class SupportLibrary {
 
   public:
     ExternalProcess Launcher;
+    AboutSettings About;
+    AboutFormBox AboutWindow;
 };

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
-#include "app/program_fixture.h"
+#include "program/program_fixture.h"
 #include "drawing/paint_box_widget.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, StartsTheScopeOnItsFirstResizeWithTheTimeBaseLabels) {
     EXPECT_EQ(Widget<QLabel>("Label1")->text(), "Frames per second 50");
     EXPECT_EQ(Widget<QLabel>("Label2")->text(), "Samples per pixel 5");
     EXPECT_EQ(Widget<QLabel>("Label3")->text(), "Samples per second: 22050");
-    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
     EXPECT_EQ(Widget<QPushButton>("StartOscBtn")->text(), "Stop Oscilloscope");
     EXPECT_FALSE(Widget<QPushButton>("LoadBtn")->isEnabled());
     EXPECT_FALSE(Widget<QScrollBar>("ScrollBar1")->isVisible());
@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, StartsTheScopeOnItsFirstResizeWithTheTimeBaseLabels) {
 TEST_F(MainWindowTest, WidgetsDriveTheHandlersAndFollowTheirModels) {
     Show();
     Widget<QPushButton>("StartOscBtn")->click();
-    EXPECT_EQ(program.Mode, 8);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeStopped);
     EXPECT_EQ(Widget<QPushButton>("StartOscBtn")->text(), "Start Oscilloscope");
     EXPECT_FALSE(Widget<QPushButton>("RecordBtn")->isEnabled());
     Widget<QSlider>("TrackBar1")->setValue(70);
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ResizingGrowsThePaintBoxAndRemakesTheBitmaps) {
     EXPECT_EQ(program.Drawing.DrawBitmap->Height, 600 - 42 + 1);
     EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->geometry(),
               QRect(160, 406 + 600 - 437, 1000 - 172, 19));
-    EXPECT_EQ(program.Mode, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
 }
 
 TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
     program.Form.ScrollBar1.SetRange(0, 44100);
     program.Audio.PlaybackFormat.nSamplesPerSec = 22050;
     program.ScreenSeconds = 0.02;
-    program.Mode = 4;
+    program.Mode = OperatingMode::ShowingRecording;
     UpdateControlPanel(program);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);

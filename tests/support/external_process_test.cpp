@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -146,6 +147,50 @@ TEST_F(ExternalProcessTest, ShellSyntaxIsNeverRunByAShell) {
         EXPECT_FALSE(errors.HasErrors()) << line;
     }
     EXPECT_EQ(Files(), QStringList());
+}
+
+TEST_F(ExternalProcessTest, FindProgramLooksLikeTheStartDoes) {
+    ASSERT_TRUE(dir.isValid());
+    const std::string plain = InDir("plain file");
+    std::ofstream(plain) << "data";
+    EXPECT_TRUE(FindProgram("sh").ends_with("/sh"));
+    struct Case {
+        std::string name;
+        std::string found;
+    };
+    for (const Case& test : std::vector<Case>{
+             {"/bin/sh", "/bin/sh"},
+             {plain, plain},
+             {dir.path().toStdString(), ""},
+             {InDir("missing"), ""},
+             {"no-such-program-xyz", ""},
+             {"", ""},
+         }) {
+        EXPECT_EQ(FindProgram(test.name), test.found) << test.name;
+    }
+
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", ("/no/such/dir:" + dir.path().toStdString()).c_str(), 1);
+    EXPECT_EQ(FindProgram("plain file"), plain) << "a later PATH directory";
+    EXPECT_EQ(FindProgram("sh"), "");
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(ExternalProcessTest, WordsReachTheProgramWholeAndUncut) {
+    ASSERT_TRUE(dir.isValid());
+    launcher.WaitForProgram = true;
+    const std::string longName(200, 'n');
+    launcher.RunProgramWords({"touch", InDir("a \"quoted\" name"), InDir(longName)});
+    EXPECT_FALSE(errors.HasErrors());
+    EXPECT_EQ(errors.AllocatedBytes, 0);
+    EXPECT_EQ(Files(), (QStringList{"a \"quoted\" name", QString::fromStdString(longName)}));
+
+    launcher.RunProgramWords({"no-such-program-xyz", "an argument"});
+    EXPECT_EQ(Pushed(), Words{"error reading message file \"\" - index 41 err 2"
+                              " - execute no-such-program-xyz an argument 2"});
+    errors.ResetErrors();
+    launcher.RunProgramWords({});
+    EXPECT_EQ(Pushed(), Words{"error reading message file \"\" - index 41 err 2 - execute  2"});
 }
 
 long double ProcessorSeconds() {

@@ -10,13 +10,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build-tsan}"
-targets=(audio_ring_writer_test audio_virtual_sound_test audio_devices_test scope_tests
+targets=(audio_ring_writer_test audio_virtual_sound_test audio_devices_test program_tests
          audio_qt_real_audio_test)
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSC_SANITIZE_THREAD=ON \
-  -DOSC_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+  -DOSC_BENCHMARKS=OFF -DOSC_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
@@ -29,7 +29,7 @@ run() {
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_ring_writer_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_virtual_sound_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_devices_test"
-OSCILLOSCOPE_AUDIO=virtual run "$build/tests/scope/scope_tests"
+OSCILLOSCOPE_AUDIO=virtual run "$build/tests/program/program_tests"
 OSCILLOSCOPE_AUDIO=qt run "$root/tests/system/with_private_pulse.sh" --tone 1000 --volume 0.5 -- \
   "$build/tests/system/audio_qt_real_audio_test" --gtest_filter='QtRealAudio.Capture*'
 OSCILLOSCOPE_AUDIO=qt run "$root/tests/system/with_private_pulse.sh" --no-tone -- \

@@ -1,0 +1,63 @@
+// One frame of the running scope as the timer draws it: the grid from its cache,
+// a full screen of samples as the trace, no presentation. Measured at the window's
+// design size (626 x 396 pixels, 2815 samples) and with a 1920 x 1080 paint box.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <numbers>
+
+#include "program/shell/form_controls.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+#include "program/shell/start_up.h"
+#include "program/shell/wiring.h"
+#include "audio/virtual_sound.h"
+#include "program/scope/trace.h"
+
+namespace {
+
+void RenderFrame(benchmark::State& state) {
+    VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
+    SteppedClock clock;
+    ScriptedDialogs dialogs;
+    Program program({clock, dialogs, sound});
+    program.CommandLine = {"oscilloscope"};
+    LoadFormDescription(program.Form);
+    WireHandlers(program);
+    FormCreate(program);
+    program.Form.PaintBox1.ClientWidth = static_cast<int>(state.range(0)) - 1;
+    program.Form.PaintBox1.ClientHeight = static_cast<int>(state.range(1)) - 1;
+    FormResize(program);
+    program.Form.StartOscBtn.Click();  // frozen: only explicit frames draw
+
+    // A 100 Hz tone of half scale over the whole screen.
+    program.SampleCount = program.ScreenSamples;
+    std::int16_t* samples = program.ScopeBuffer.Samples();
+    for (std::int32_t i = 0; i < program.SampleCount; ++i) {
+        samples[i] =
+            static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
+    }
+    RenderTrace(program, samples, program.SamplesPerPixel);  // draws and caches the grid
+
+    for (auto _ : state) {
+        RenderTrace(program, samples, program.SamplesPerPixel);
+        benchmark::DoNotOptimize(program.Drawing.DrawBitmap->Bits);
+    }
+    state.counters["samples"] = program.SampleCount;
+    state.counters["pixels"] =
+        program.Drawing.DrawBitmap->Width * program.Drawing.DrawBitmap->Height;
+}
+
+}  // namespace
+
+BENCHMARK(RenderFrame)->Args({626, 396})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

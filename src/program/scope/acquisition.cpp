@@ -1,0 +1,184 @@
+#include "program/scope/acquisition.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "program/scope/time_base.h"
+#include "program/scope/trace.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+
+void StartOscBtnClick(Program& program) {
+    FormControls& form = program.Form;
+    program.AutoStart = false;
+    if (program.Mode == OperatingMode::ScopeRunning) {
+        // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
+        program.Mode = OperatingMode::ScopeStopped;
+        form.ShowBtn.SetEnabled(false);
+    } else {
+        program.Mode = OperatingMode::ScopeRunning;
+        program.ShowFromMemory = false;
+        form.Timer1.SetEnabled(true);
+        program.RecordedData = nullptr;
+        program.RecordedBytes = 0;
+        form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
+        form.ProgressBar1.SetPosition(0);
+        form.ShowBtn.SetEnabled(false);
+        program.RecordedSeconds = 0.0;
+        ApplyTimeBase(program);
+    }
+    UpdateControlPanel(program);
+}
+
+namespace {
+
+void RecordingTick(Program& program, std::uint32_t now) {
+    FormControls& form = program.Form;
+    const std::uint32_t elapsed = now - program.RecordStartTick;
+    if (elapsed > 0.98 * program.MaxRecordSeconds * 1000) {
+        form.RecordBtn.Click();
+    } else if (program.Audio.CaptureBuffer) {
+        DWORD cursor = 0;
+        if (program.Audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr) == DS_OK) {
+            form.ProgressBar1.SetMax(
+                static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
+            form.ProgressBar1.SetPosition(static_cast<int>(cursor));
+        }
+    }
+    form.ShowBtn.SetEnabled(false);
+}
+
+void PlayingTick(Program& program) {
+    AudioDevices& audio = program.Audio;
+    DWORD status = 0;
+    if (audio.PlayBuffer && audio.PlayBuffer->GetStatus(&status) == DS_OK &&
+        (status & DSBSTATUS_PLAYING)) {
+        DWORD cursor = 0;
+        audio.PlayBuffer->GetCurrentPosition(&cursor, nullptr);
+        program.Form.ProgressBar1.SetMax(static_cast<int>(audio.PlaybackBufferDesc.dwBufferBytes));
+        program.Form.ProgressBar1.SetPosition(static_cast<int>(cursor));
+        const WAVEFORMATEX& format = audio.PlaybackFormat;
+        const double end = static_cast<double>(format.nSamplesPerSec) * program.RecordedSeconds *
+                           format.nBlockAlign;
+        if (cursor < end) return;
+    }
+    program.Mode = OperatingMode::IdleWithRecording;
+    UpdateControlPanel(program);
+}
+
+}  // namespace
+
+void Timer1Timer(Program& program) {
+    if (program.LastTick == 0) {
+        program.LastTick = program.Services.Ticks.GetTickCount();
+        return;
+    }
+    const std::uint32_t now = program.Services.Ticks.GetTickCount();
+    program.LastTick = now;
+    HRESULT result = DS_OK;
+    switch (program.Mode) {
+        case OperatingMode::ScopeRunning:
+            ReadCapture(program, result);
+            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            program.ScrollStep = ScrollStepOfScreen(program);
+            break;
+        case OperatingMode::Recording:
+            RecordingTick(program, now);
+            break;
+        case OperatingMode::Playing:
+            PlayingTick(program);
+            break;
+        case OperatingMode::ShowingRecording:
+            ReadShownPage(program, result);
+            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            program.ScrollStep = ScrollStepOfScreen(program);
+            program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
+            break;
+        case OperatingMode::ScopeStopped:
+            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            break;
+        default:
+            break;
+    }
+}
+
+void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
+    const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
+    if (blockAlign == 0) return;
+    const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
+    // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
+    if (offset + bytes > program.ScopeBuffer.ByteSize()) return;
+    std::memcpy(program.ScopeBuffer.Bytes() + offset, source, bytes);
+    program.SampleCount += static_cast<std::int32_t>(bytes / blockAlign);
+}
+
+void ReadCapture(Program& program, HRESULT& result) {
+    AudioDevices& audio = program.Audio;
+    if (!audio.CaptureBuffer) return;
+    DWORD cursor = 0;
+    result = audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr);
+    if (result != DS_OK) return;
+
+    const auto ring = static_cast<std::int64_t>(audio.CaptureBufferDesc.dwBufferBytes);
+    const std::int64_t readPos = program.CaptureReadPos;
+    const std::int64_t bytes = cursor >= readPos ? cursor - readPos : ring - readPos + cursor;
+    if (bytes > 0) {
+        void* region1 = nullptr;
+        void* region2 = nullptr;
+        DWORD bytes1 = 0;
+        DWORD bytes2 = 0;
+        result = audio.CaptureBuffer->Lock(static_cast<DWORD>(readPos), static_cast<DWORD>(bytes),
+                                           &region1, &bytes1, &region2, &bytes2, 0);
+        if (result == DS_OK) {
+            AppendSamples(program, region1, bytes1);
+            if (region2 != nullptr) AppendSamples(program, region2, bytes2);
+            result = audio.CaptureBuffer->Unlock(region1, bytes1, region2, bytes2);
+        }
+    }
+    if (program.SampleCount > program.ScreenSamples) {
+        const std::int32_t keep = program.ScreenSamples;
+        std::int16_t* samples = program.ScopeBuffer.Samples();
+        std::memmove(samples, samples + (program.SampleCount - keep),
+                     static_cast<std::size_t>(keep) * sizeof(std::int16_t));
+        program.SampleCount = keep;
+    }
+    program.CaptureReadPos = static_cast<std::int32_t>(cursor);
+}
+
+void ReadShownPage(Program& program, HRESULT& result) {
+    AudioDevices& audio = program.Audio;
+    const std::int32_t blockAlign = audio.CaptureFormat.nBlockAlign;
+    if (blockAlign == 0) return;
+    program.ScreenBytes = blockAlign * program.TraceWidth * program.SamplesPerPixel;
+    program.ShowOffset = blockAlign * (program.Form.ScrollBar1.Position() / blockAlign);
+    const std::size_t screenBytes = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(program.ScreenBytes, 0)), program.ScopeBuffer.ByteSize());
+
+    if (!program.ShowFromMemory) {
+        if (!audio.CaptureBuffer) return;
+        void* region1 = nullptr;
+        void* region2 = nullptr;
+        DWORD bytes1 = 0;
+        DWORD bytes2 = 0;
+        result = audio.CaptureBuffer->Lock(static_cast<DWORD>(program.ShowOffset),
+                                           static_cast<DWORD>(screenBytes), &region1, &bytes1,
+                                           &region2, &bytes2, 0);
+        if (result != DS_OK) return;
+        std::memcpy(program.ScopeBuffer.Bytes(), region1, bytes1);
+        program.SampleCount = static_cast<std::int32_t>(bytes1) / blockAlign;
+        result = audio.CaptureBuffer->Unlock(region1, bytes1, region2, bytes2);
+        return;
+    }
+
+    const std::int64_t copyBytes = program.RecordingCopyBytes;
+    std::int64_t length = static_cast<std::int64_t>(screenBytes) - 1;
+    if (program.ShowOffset + length >= copyBytes) length = copyBytes - program.ShowOffset;
+    std::memset(program.ScopeBuffer.Bytes(), 0, screenBytes);
+    if (length > 0 && program.ShowData != nullptr) {
+        std::memcpy(program.ScopeBuffer.Bytes(), program.ShowData + program.ShowOffset,
+                    static_cast<std::size_t>(length));
+    }
+    program.SampleCount = length > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(
+                                           length / blockAlign, copyBytes / blockAlign))
+                                     : 0;
+}

@@ -1,0 +1,87 @@
+#include "program/scope/time_base.h"
+
+#include <cmath>
+
+#include "program/shell/program.h"
+
+namespace {
+
+constexpr std::array<std::int32_t, 24> SelectableRates = {
+    8000,  11025, 12000, 16000, 22050, 24000, 28000,  32000,  36000,  40000,  44100,  48000,
+    52000, 56000, 60000, 64000, 72000, 88200, 100000, 120000, 140000, 176400, 180000, 190000};
+
+}  // namespace
+
+void BuildSampleRateTable(Program& program) {
+    program.SampleRateCount = static_cast<std::int32_t>(SelectableRates.size());
+    for (std::size_t i = 0; i < SelectableRates.size(); ++i)
+        program.SampleRateTable[i] = SelectableRates[i];
+    TrackBar& bar = program.Form.TrackBar3;
+    bar.SetMax(program.SampleRateCount);
+    bar.PageSize = 1;
+    bar.Frequency = 1;
+    const std::int32_t index = IndexOfSampleRate(program, program.SampleRate);
+    bar.SetPosition(index == 0 ? 1 : index);
+}
+
+std::int32_t SampleRateAt(const TimeBaseValues& values, std::int32_t index) {
+    if (index < 1 || index > values.SampleRateCount) return 0;
+    return values.SampleRateTable[static_cast<std::size_t>(index - 1)];
+}
+
+std::int32_t IndexOfSampleRate(const TimeBaseValues& values, std::int32_t rate) {
+    for (std::int32_t i = 1; i <= values.SampleRateCount; ++i) {
+        if (values.SampleRateTable[static_cast<std::size_t>(i - 1)] == rate) return i;
+    }
+    return 0;
+}
+
+void TrackBar1Change(Program& program) {
+    if (program.StartFailed) return;
+    ApplyTimeBase(program);
+    UpdateLabels(program);
+}
+
+void ApplyTimeBase(Program& program) {
+    FormControls& form = program.Form;
+    AudioDevices& audio = program.Audio;
+    if (audio.CaptureBuffer && audio.CaptureBuffer->Stop() != DS_OK) return;
+
+    const int fps = form.TrackBar1.Position();
+    form.Timer1.SetInterval(1000 / fps);
+    program.SamplesPerPixel = form.TrackBar2.Position();
+    program.SampleRate = SampleRateAt(program, form.TrackBar3.Position());
+    // The capture ring holds 1.3 frames' worth of samples for each sample per pixel.
+    const double seconds = program.SamplesPerPixel * 1.3 / fps;
+
+    if (program.Mode == OperatingMode::ScopeRunning) {
+        HRESULT code = DS_OK;
+        OpenCaptureBuffer(audio, program.SampleRate, code, seconds);
+        if (audio.CaptureBuffer) code = audio.CaptureBuffer->Start(DSCBSTART_LOOPING);
+        if (code != DS_OK) return;
+    }
+
+    program.ScreenSamples = program.TraceWidth * program.SamplesPerPixel;
+    if (program.Mode == OperatingMode::ShowingRecording) PageScrollBar(program);
+    program.GridDirty = true;
+}
+
+void PageScrollBar(Program& program) {
+    ScrollBar& bar = program.Form.ScrollBar1;
+    const int pageSize = program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth;
+    bar.SetPageSize(pageSize);
+    bar.LargeChange = static_cast<std::int16_t>(pageSize * program.SamplesPerPixel);
+}
+
+void UpdateLabels(Program& program) {
+    FormControls& form = program.Form;
+    const int interval = form.Timer1.Interval();
+    form.Label1.SetCaption(interval != 0 ? "Frames per second " + std::to_string(1000 / interval)
+                                         : "stopped");
+    form.Label2.SetCaption("Samples per pixel " + std::to_string(program.SamplesPerPixel));
+    form.Label3.SetCaption("Samples per second: " + std::to_string(program.SampleRate));
+}
+
+void SetTrackBarSilently(TrackBar& bar, int position) {
+    bar.SetPositionSilently(position);
+}

@@ -1,0 +1,241 @@
+#include "program/scope/trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "program/shell/program.h"
+#include "support/fixed_text.h"
+
+namespace {
+
+constexpr TColor TickColor = 0xFFD080;
+constexpr TColor MinorLineColor = 0x604020;
+constexpr TColor MajorLineColor = 0x807050;
+constexpr TColor TraceColor = 0x0000FFFF;
+constexpr TColor TranslucentTraceColor = 0x8000FFFF;
+constexpr TColor MarkColor = 0xFFFF00;
+constexpr TColor OverlayColor = 0x5050FF;
+constexpr TColor White = 0xFFFFFF;
+constexpr std::int32_t SynthBufferLength = 20002;
+constexpr std::int32_t AmplitudeSpectrumKind = 3;
+
+// The frame's geometry, from ClipRect and the trace size.
+struct Geometry {
+    std::int32_t Left;
+    std::int32_t CentreY;
+    double XStep;
+    double YScale;
+    std::int32_t W;
+    std::int32_t H;
+};
+
+Geometry FrameGeometry(const Program& program) {
+    const DrawingState& drawing = program.Drawing;
+    return {(drawing.ClipRect.Width - program.TraceWidth) / 2,
+            drawing.ClipRect.Height / 2,
+            1.0 / program.SamplesPerPixel,
+            program.TraceHeight / 65536.0,
+            drawing.DrawBitmap->Width,
+            drawing.DrawBitmap->Height};
+}
+
+std::int32_t RoundToInt(double value) {
+    return static_cast<std::int32_t>(std::lrint(value));
+}
+
+double YFactor(const Program& program) {
+    switch (program.Form.RadioGroup1.ItemIndex()) {
+        case 1:
+            return 10.0;
+        case 2:
+            return 100.0;
+        default:
+            return 1.0;
+    }
+}
+
+// Four decimals without trailing zeros or point: 0 reads "0", 0.0100 reads "0.01".
+std::string TimeLabel(double seconds) {
+    std::string text = FixedText(seconds, 4);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text + " s";
+}
+
+void DrawOverlay(Program& program, const Geometry& g) {
+    DrawingState& drawing = program.Drawing;
+    drawing.SetDrawColor(OverlayColor);
+    double step = 1.0 / program.SamplesPerPixel;
+    if (program.SpectrumKind == AmplitudeSpectrumKind) step = step * program.FrequencyScale / 10;
+    const std::int32_t count = std::min(program.SampleCount, SynthBufferLength);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t x = RoundToInt(g.Left + i * step);
+        const std::int32_t y =
+            RoundToInt(g.CentreY - program.OverlayTrace[i] * program.TraceHeight / 65536.0);
+        if (i == 0) {
+            drawing.MoveTo(x, y);
+        } else {
+            drawing.LineTo(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+double ComputeScreenTiming(Program& program) {
+    program.ScreenBytes =
+        program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
+    program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
+    program.ScrollStep = ScrollStepOfScreen(program);
+    return 2 * std::numbers::pi / program.ScreenSeconds;
+}
+
+std::int32_t ScrollStepOfScreen(const Program& program) {
+    return RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
+}
+
+void DrawVoltAxis(Program& program) {
+    const Geometry g = FrameGeometry(program);
+    DrawingState& drawing = program.Drawing;
+    BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
+    const std::int32_t step = program.TraceHeight / 20;
+    const double labelUnit = 0.005 * YFactor(program);
+    if (canvas) {
+        // Volt labels always take the canvas's default (8-point) font, whatever the
+        // time axis left on it, so they look the same on every grid.
+        canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
+        canvas->SetBrushStyle(BrushStyle::Clear);
+        canvas->SetFontColor(White);
+    }
+    for (std::int32_t i = 0; i <= 10; ++i) {
+        const std::int32_t yDown = g.CentreY + i * step;
+        const std::int32_t yUp = g.CentreY - i * step;
+        const bool major = i % 5 == 0;
+        const TColor lineColor = major ? MajorLineColor : MinorLineColor;
+        const std::int32_t tickStart = !major ? 25 : i == 0 ? 15 : 20;
+        if (major && canvas) {
+            const std::int32_t x = tickStart - 17;
+            const std::int32_t halfHeight = std::abs(canvas->FontHeight()) / 2;
+            canvas->TextOut(x, yDown - halfHeight, i == 0 ? "  0" : FixedText(-i * labelUnit, 2));
+            if (i > 0) canvas->TextOut(x, yUp - halfHeight, FixedText(i * labelUnit, 2));
+        }
+        for (const std::int32_t row : {yDown, yUp}) {
+            if (row == yUp && i == 0) continue;
+            drawing.MoveTo(tickStart, row);
+            drawing.SetDrawColor(TickColor);
+            drawing.LineTo(30, row);
+            drawing.SetDrawColor(lineColor);
+            drawing.LineTo(g.W - 30, row);
+        }
+    }
+}
+
+void DrawTimeAxis(Program& program) {
+    const Geometry g = FrameGeometry(program);
+    DrawingState& drawing = program.Drawing;
+    BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
+    drawing.SetDrawColor(TickColor);
+    drawing.SetPenWidth(1, 1.0);
+    if (canvas) {
+        canvas->SetBrushColor(program.BackColor);
+        canvas->SetBrushStyle(BrushStyle::Solid);
+        canvas->SetFontColor(White);
+        canvas->SetFontSize(10);
+    }
+    drawing.MoveTo(g.Left, 10);
+    drawing.LineTo(g.Left, g.H - 10);
+    drawing.MoveTo(g.Left - 10, g.CentreY);
+    drawing.LineTo(g.W - g.Left, g.CentreY);
+
+    program.ScreenSeconds = static_cast<double>(program.TraceWidth) / program.SampleRate;
+    const double span = program.ScreenSeconds;
+    double tick = 1000.0;
+    while (program.ScreenSeconds < tick) tick = tick / 10;
+    const std::int64_t tickSamples = std::llrint(program.SampleRate * tick);
+    const std::int64_t screenSamples =
+        static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
+    if (tickSamples > 0) {
+        const bool allMajor = static_cast<double>(screenSamples) / tickSamples < 8;
+        std::int64_t n = 0;
+        for (std::int64_t offset = 0; offset < screenSamples; offset += tickSamples, ++n) {
+            const std::int32_t x = RoundToInt(g.Left + offset * g.XStep);
+            const bool major = allMajor || n % 5 == 0;
+            const std::int32_t tickTop = major ? g.H - 30 : g.H - 20;
+            drawing.SetDrawColor(TickColor);
+            drawing.MoveTo(x, g.H - 10);
+            drawing.LineTo(x, tickTop);
+            drawing.SetDrawColor(major ? MajorLineColor : MinorLineColor);
+            drawing.MoveTo(x, tickTop - 18);
+            drawing.LineTo(x, 10);
+            if (!major || !canvas) continue;
+            canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + program.TimeOffset));
+            if (program.OverlayTrace != nullptr) {
+                const double omega = ComputeScreenTiming(program);
+                const double hertz = offset * omega * std::numbers::pi / program.FrequencyScale;
+                canvas->SetFontColor(OverlayColor);
+                canvas->TextOut(x, g.H - 90, FixedText(hertz, 3) + " Hz");
+                canvas->SetFontColor(White);
+            }
+        }
+    }
+    if (canvas) {
+        canvas->TextOut(g.W - 150, 10,
+                        "time scope " + FixedText(program.SamplesPerPixel * span, 4) + " s");
+    }
+}
+
+void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
+    DrawingState& drawing = program.Drawing;
+    if (!drawing.DrawBitmap) return;
+    BMFast& bitmap = *drawing.DrawBitmap;
+    const Geometry g = FrameGeometry(program);
+    drawing.SetPlotTarget(1);
+
+    if (program.GridDirty) {
+        program.BackColor = GridBackColor;
+        bitmap.FillRect(0, 0, g.W - 1, g.H - 1, program.BackColor);
+        const std::int32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
+        program.TimeOffset =
+            program.Mode == OperatingMode::ShowingRecording && blockAlign > 0 &&
+                    program.Audio.CaptureFormat.nSamplesPerSec > 0
+                ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
+                      program.Audio.CaptureFormat.nSamplesPerSec
+                : 0.0;
+        DrawVoltAxis(program);
+        DrawTimeAxis(program);
+        program.GridDirty = false;
+        program.GridBitmap.CopyPixels(bitmap);
+    }
+    bitmap.CopyPixels(program.GridBitmap);
+
+    drawing.SetPenWidth(1, 1.0);
+    drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : TraceColor);
+    const double xStep = 1.0 / samplesPerPixel;
+    if (samples != nullptr) {
+        for (std::int32_t i = 0; i < program.SampleCount; ++i) {
+            const std::int32_t x = RoundToInt(g.Left + i * xStep);
+            const std::int32_t y = RoundToInt(g.CentreY - samples[i] * g.YScale);
+            if (i == 0) {
+                drawing.MoveTo(x, y);
+            } else {
+                drawing.LineTo(x, y);
+            }
+        }
+    }
+
+    const std::int32_t blockAlign =
+        std::max<std::int32_t>(program.Audio.CaptureFormat.nBlockAlign, 1);
+    const std::int32_t firstShown = program.Form.ScrollBar1.Position() / blockAlign;
+    drawing.SetDrawColor(MarkColor);
+    for (const std::int32_t mark : {program.MarkBegin, program.MarkEnd}) {
+        if (mark == 0) continue;
+        const std::int32_t x = RoundToInt(g.Left + (mark - firstShown) * xStep);
+        drawing.MoveTo(x, g.CentreY);
+        drawing.LineTo(x, RoundToInt(g.CentreY - 20000 * g.YScale));
+    }
+
+    if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
+    if (program.Form.PaintBox1.Surface != nullptr)
+        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
+}

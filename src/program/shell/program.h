@@ -1,0 +1,64 @@
+// One running oscilloscope: every program-wide value, grouped by the part of the
+// program that owns it, and the services it takes from its surroundings. Each
+// window, and each test, has its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/devices.h"
+#include "drawing/drawing_state.h"
+#include "program/recording/recording_values.h"
+#include "program/scope/acquisition.h"
+#include "program/scope/time_base.h"
+#include "program/scope/trace.h"
+#include "program/shell/form_controls.h"
+#include "program/shell/operating_mode.h"
+#include "samples/sample_memory.h"
+#include "support/services.h"
+
+// Start-up, command line and shutdown.
+struct StartUpValues {
+    double MaxRecordSeconds = 0.0;
+    std::int32_t RecordBufferBytes = 0;
+    SampleMemory ScopeBuffer;
+    SampleMemory WorkBuffer;
+    bool StartFailed = false;
+    std::string DataDirectory;
+    std::int32_t StayOnTop = 0;
+    // The window's resize handler runs only while this is set.
+    bool ResizeHandlerAttached = true;
+    // Set when the program has asked to end (the message loop then stops).
+    bool TerminateRequested = false;
+};
+
+// Operating mode and control panel.
+struct PanelValues {
+    OperatingMode Mode = OperatingMode::Idle;
+    bool AutoStart = true;
+    std::int32_t TraceWidth = 0;
+    std::int32_t TraceHeight = 0;
+    double FrequencyScale = 100.0;
+};
+
+struct ProgramServices {
+    Clock& Ticks;
+    Dialogs& Messages;
+    SoundSystem& Sound;
+};
+
+struct Program : StartUpValues,
+                 PanelValues,
+                 TimeBaseValues,
+                 AcquisitionValues,
+                 TraceValues,
+                 RecordingValues {
+    explicit Program(ProgramServices services) : Services(services) {}
+
+    ProgramServices Services;
+    std::vector<std::string> CommandLine;
+    FormControls Form;
+    AudioDevices Audio;
+    DrawingState Drawing;
+};

@@ -1,0 +1,20 @@
+#include "program/shell/wiring.h"
+
+#include "program/scope/acquisition.h"
+#include "program/scope/time_base.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+
+void WireHandlers(Program& program) {
+    FormControls& form = program.Form;
+    Program* p = &program;
+    form.StartOscBtn.OnClick = [p] { StartOscBtnClick(*p); };
+    for (TrackBar* bar : {&form.TrackBar1, &form.TrackBar2, &form.TrackBar3}) {
+        bar->OnChange = [p] { TrackBar1Change(*p); };
+    }
+    form.OnTopBtn.OnClick = [p] { OnTopBtnClick(*p); };
+    form.RadioGroup1.OnClick = [p] { RadioGroup1Click(*p); };
+    form.RadioGroup2.OnClick = [p] { RadioGroup1Click(*p); };
+    form.ScrollBar1.OnChange = [p] { ScrollBar1Change(*p); };
+    form.Timer1.OnTimer = [p] { Timer1Timer(*p); };
+}

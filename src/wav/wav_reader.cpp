@@ -1,0 +1,152 @@
+#include "wav/wav_reader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+namespace {
+
+// The first check of the header that fails, or Accepted.
+WavReadCheck CheckHeader(const WavHeader& h, std::span<const std::int32_t> acceptedRates) {
+    if (h.riffId != WavRiffTag || h.waveId != WavWaveTag) return WavReadCheck::NotRiffWave;
+    if (h.fmtId != WavFmtTag || h.fmtSize != WavFmtChunkBytes || h.dataId != WavDataTag) {
+        return WavReadCheck::NotCanonical;
+    }
+    if (h.wFormatTag != WavPcmFormatTag) return WavReadCheck::NotPcm;
+    if (h.nChannels != WavChannels) return WavReadCheck::NotMono;
+    if (h.wBitsPerSample != WavBitsPerSample) return WavReadCheck::Not16Bit;
+    if (h.nBlockAlign != WavBlockAlign) return WavReadCheck::WrongBlockAlign;
+    const bool rateAccepted =
+        std::any_of(acceptedRates.begin(), acceptedRates.end(), [&](std::int32_t rate) {
+            return rate > 0 && static_cast<std::uint32_t>(rate) == h.nSamplesPerSec;
+        });
+    if (!rateAccepted) return WavReadCheck::RateNotAccepted;
+    if (h.dataSize > MaxWavDataBytes) return WavReadCheck::DataTooLarge;
+    return WavReadCheck::Accepted;
+}
+
+// False when `path` is a regular file shorter than `bytes`. Other kinds of file
+// have no size to ask for; reading them shows whether the bytes are there.
+bool MayHold(const std::filesystem::path& path, std::uint64_t bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return true;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error || size >= bytes;
+}
+
+// Reads exactly `bytes` bytes. A block this large bypasses the stream's own buffer.
+bool ReadAll(std::ifstream& in, std::uint8_t* into, std::size_t bytes) {
+    in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(bytes));
+    return in.gcount() == static_cast<std::streamsize>(bytes);
+}
+
+WavReadCheck FailedReadCheck(const std::ifstream& in, WavReadCheck shortFile) {
+    return in.bad() ? WavReadCheck::ReadFailed : shortFile;
+}
+
+}  // namespace
+
+WavReadResult ReadWavFile(const std::filesystem::path& path,
+                          std::span<const std::int32_t> acceptedRates) {
+    WavReadResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        result.check = WavReadCheck::CannotOpen;
+        return result;
+    }
+
+    WavHeaderData headerBytes{};
+    if (!ReadAll(in, headerBytes.data(), headerBytes.size())) {
+        result.check = FailedReadCheck(in, WavReadCheck::ShortHeader);
+        return result;
+    }
+    result.header = ParseWavHeader(headerBytes);
+    result.check = CheckHeader(result.header, acceptedRates);
+    if (result.check != WavReadCheck::Accepted) return result;
+
+    const std::uint32_t dataBytes = result.header.dataSize;
+    // A file that cannot hold the promised sound is refused before any memory is
+    // taken for it.
+    if (!MayHold(path, WavHeaderBytes + std::uint64_t{dataBytes})) {
+        result.check = WavReadCheck::DataBeyondFile;
+        return result;
+    }
+    std::unique_ptr<std::uint8_t[]> sound;
+    if (dataBytes > 0) {
+        try {
+            sound = std::make_unique_for_overwrite<std::uint8_t[]>(dataBytes);
+        } catch (const std::bad_alloc&) {
+            result.check = WavReadCheck::NoMemory;
+            return result;
+        }
+        if (!ReadAll(in, sound.get(), dataBytes)) {
+            result.check = FailedReadCheck(in, WavReadCheck::DataBeyondFile);
+            return result;
+        }
+    }
+    in.close();
+    if (in.fail()) {
+        result.check = WavReadCheck::CloseFailed;
+        return result;
+    }
+
+    // Half a sample at the end is no sound; everything downstream counts whole samples.
+    result.soundBytes = dataBytes - dataBytes % WavBlockAlign;
+    if (result.soundBytes > 0) result.sound = std::move(sound);
+    return result;
+}
+
+double WavReadResult::Seconds() const {
+    const double bytesPerSecond = static_cast<double>(header.nSamplesPerSec) * header.nBlockAlign;
+    return bytesPerSecond > 0 ? soundBytes / bytesPerSecond : 0.0;
+}
+
+double WavReadResult::StatusSeconds() const {
+    if (header.nAvgBytesPerSec == 0) return Seconds();
+    return soundBytes / static_cast<double>(header.nAvgBytesPerSec);
+}
+
+std::string_view WavReadCheckText(WavReadCheck check) {
+    switch (check) {
+        case WavReadCheck::Accepted:
+            return "accepted";
+        case WavReadCheck::CannotOpen:
+            return "cannot open";
+        case WavReadCheck::ShortHeader:
+            return "short header";
+        case WavReadCheck::NotRiffWave:
+            return "not a RIFF WAVE file";
+        case WavReadCheck::NotCanonical:
+            return "not the canonical 44-byte layout";
+        case WavReadCheck::NotPcm:
+            return "not PCM";
+        case WavReadCheck::NotMono:
+            return "not mono";
+        case WavReadCheck::Not16Bit:
+            return "not 16 bits";
+        case WavReadCheck::WrongBlockAlign:
+            return "wrong block align";
+        case WavReadCheck::RateNotAccepted:
+            return "rate not accepted";
+        case WavReadCheck::DataTooLarge:
+            return "data too large";
+        case WavReadCheck::DataBeyondFile:
+            return "data beyond the file";
+        case WavReadCheck::NoMemory:
+            return "no memory";
+        case WavReadCheck::ReadFailed:
+            return "read failed";
+        case WavReadCheck::CloseFailed:
+            return "close failed";
+    }
+    return "unknown";
+}
+
+std::string WavLoadFailedMessage(std::string_view fileName) {
+    std::string message(WavLoadFailedText);
+    message += '"';
+    message += fileName;
+    message += '"';
+    return message;
+}

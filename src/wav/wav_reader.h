@@ -1,0 +1,71 @@
+// Reads a canonical 16-bit mono WAV file, as the writer makes it, into new memory.
+// The file is checked before anything is handed over; a refused file leaves the
+// caller's values alone, and the result says which check refused it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "wav/wav_header.h"
+
+// The largest sound accepted: 600 seconds at 190,000 Hz, the longest recording the
+// program makes.
+inline constexpr std::uint32_t MaxWavDataBytes = 228'000'000;
+
+// The checks, in about the order they are made. Every refusal gets the same message
+// (WavLoadFailedMessage); the check is there for logs and tests.
+enum class WavReadCheck {
+    Accepted,
+    CannotOpen,       // the file cannot be opened for reading
+    ShortHeader,      // the file ends before the 44 header bytes
+    NotRiffWave,      // no "RIFF" at 0 or no "WAVE" at 8
+    NotCanonical,     // no "fmt " at 12 with size 16, or no "data" at 36
+    NotPcm,           // wFormatTag is not 1
+    NotMono,          // nChannels is not 1
+    Not16Bit,         // wBitsPerSample is not 16
+    WrongBlockAlign,  // nBlockAlign is not 2
+    RateNotAccepted,  // nSamplesPerSec is not one of the accepted rates
+    DataTooLarge,     // the data size is above MaxWavDataBytes
+    DataBeyondFile,   // the file ends before 44 + data size bytes
+    NoMemory,         // no memory for the sound
+    ReadFailed,       // the system reported an error while reading (header or sound)
+    CloseFailed,      // closing the file failed
+};
+
+// A short English name of the check, such as "not mono".
+std::string_view WavReadCheckText(WavReadCheck check);
+
+struct WavReadResult {
+    WavReadCheck check = WavReadCheck::CannotOpen;
+    // The header as read; all zero when fewer than 44 bytes could be read.
+    WavHeader header{};
+    // The sound, only when the file was accepted: whole 16-bit samples, so an odd
+    // data size loses its last byte. Null with soundBytes 0 otherwise, and also for
+    // an accepted file without sound.
+    std::unique_ptr<std::uint8_t[]> sound;
+    std::uint32_t soundBytes = 0;
+
+    bool Accepted() const { return check == WavReadCheck::Accepted; }
+
+    // The length in seconds from the rate and block align.
+    double Seconds() const;
+    // The length in seconds from nAvgBytesPerSec, as the load's status line gives
+    // it; from rate and block align when nAvgBytesPerSec is 0.
+    double StatusSeconds() const;
+};
+
+// Reads `path`, used whole and never cut. A file is accepted when its header is the
+// canonical one for 16-bit mono PCM at one of `acceptedRates`, and the file holds all
+// the data bytes that the header promises (bytes after them are ignored).
+WavReadResult ReadWavFile(const std::filesystem::path& path,
+                          std::span<const std::int32_t> acceptedRates);
+
+// The message of a refused load: "error - sorry, cannot open this file " followed by
+// the file name in double quotes.
+inline constexpr std::string_view WavLoadFailedText = "error - sorry, cannot open this file ";
+std::string WavLoadFailedMessage(std::string_view fileName);
