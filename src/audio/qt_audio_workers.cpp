@@ -6,18 +6,26 @@
 #include <QIODevice>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
-QtAudioThread::QtAudioThread() : context_(new QObject) {
+QtAudioThread::QtAudioThread() : runner_(new AudioJobRunner) {
     thread_.setObjectName("audio");
-    context_->moveToThread(&thread_);
+    runner_->moveToThread(&thread_);
     thread_.start();
 }
 
 QtAudioThread::~QtAudioThread() {
     thread_.quit();
     thread_.wait();
-    delete context_;
+    delete runner_;
+}
+
+void AudioJobRunner::RunJob() {
+    if (handOff.load(std::memory_order_acquire) == 1) {
+        (*job)();
+    }
+    handOff.store(2, std::memory_order_release);
 }
 
 void QtAudioThread::Run(const std::function<void()>& work) {
@@ -25,55 +33,27 @@ void QtAudioThread::Run(const std::function<void()>& work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(
-        context_, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    // The blocking call orders everything already; the explicit release/acquire
+    // pairs state it where a race detector can see it: what this thread wrote
+    // before is visible to `work`, and what `work` wrote is visible here after.
+    std::lock_guard lock(runMutex_);
+    runner_->job = &work;
+    runner_->handOff.store(1, std::memory_order_release);
+    QMetaObject::invokeMethod(runner_, "RunJob", Qt::BlockingQueuedConnection);
+    runner_->handOff.load(std::memory_order_acquire);
 }
 
-// The QIODevice a QAudioSource writes into: copies the bytes into the ring, then
-// publishes the whole frames among them.
-class RingWriter : public QIODevice {
-  public:
-    RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)
-        : ring_(std::move(ring)), onFull_(std::move(onFull)) {}
-    void Restart() { received_ = 0; }
+RingWriter::RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)
+    : ring_(std::move(ring)), onFull_(std::move(onFull)) {}
 
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 bytes) override {
-        CaptureRing& ring = *ring_;
-        if (!ring.capturing.load(std::memory_order_acquire) || bytes <= 0) {
-            return bytes;
-        }
-        const bool looping = ring.looping.load(std::memory_order_acquire);
-        std::uint64_t count = static_cast<std::uint64_t>(bytes);
-        if (!looping) {
-            count = std::min<std::uint64_t>(
-                count, ring.length - std::min<std::uint64_t>(received_, ring.length));
-        }
-        const char* from = data;
-        std::uint64_t left = count;
-        while (left > 0) {
-            const std::uint64_t at = received_ % ring.length;
-            const std::uint64_t piece = std::min<std::uint64_t>(left, ring.length - at);
-            std::memcpy(ring.memory.data() + at, from, piece);
-            from += piece;
-            left -= piece;
-            received_ += piece;
-        }
-        ring.completeBytes.store(received_ - received_ % ring.blockAlign,
-                                 std::memory_order_release);
-        if (!looping && received_ >= ring.length) {
-            ring.capturing.store(false, std::memory_order_release);
-            onFull_();
-        }
-        return bytes;
+qint64 RingWriter::writeData(const char* data, qint64 bytes) {
+    // Every byte is taken: a source that is refused a write would stop with an error.
+    if (bytes > 0 && ring_->Write(reinterpret_cast<const std::uint8_t*>(data),
+                                  static_cast<std::size_t>(bytes))) {
+        onFull_();
     }
-
-  private:
-    std::shared_ptr<CaptureRing> ring_;
-    std::function<void()> onFull_;
-    std::uint64_t received_ = 0;
-};
+    return bytes;
+}
 
 CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring) : ring_(std::move(ring)) {
     writer_ = std::make_unique<RingWriter>(ring_, [this] {
@@ -90,7 +70,6 @@ CaptureWorker::~CaptureWorker() {
 
 bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format) {
     Stop();
-    writer_->Restart();
     source_ = std::make_unique<QAudioSource>(device, format);
     // About 10 ms per delivery keeps the capture cursor close to real time.
     source_->setBufferSize(std::max<qsizetype>(format.bytesForDuration(10000), 64));

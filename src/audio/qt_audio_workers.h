@@ -9,18 +9,36 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QObject>
 #include <QThread>
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
+#include "audio/capture_ring.h"
 #include "audio/sound_common.h"
 
 class QAudioSink;
 class QAudioSource;
 class QTimer;
+
+// The object in the audio thread that runs the jobs handed to it. The job is
+// called by name, so the queued call carries no data of ours: the job pointer and
+// its ordering go through `handOff` alone.
+class AudioJobRunner : public QObject {
+    Q_OBJECT
+
+  public:
+    Q_INVOKABLE void RunJob();
+
+    const std::function<void()>* job = nullptr;
+    // 1: `job` and what the caller wrote before are published; 2: the job is done
+    // and what it wrote is published.
+    std::atomic<int> handOff{0};
+};
 
 // One thread with its own event loop for every audio object of a sound system.
 class QtAudioThread {
@@ -34,29 +52,32 @@ class QtAudioThread {
 
   private:
     QThread thread_;
-    QObject* context_;  // lives in the audio thread
+    AudioJobRunner* runner_;  // lives in the audio thread
+    std::mutex runMutex_;     // one job at a time
 };
 
-// A capture ring: written by the capture worker, read by the user-interface thread.
-struct CaptureRing {
-    explicit CaptureRing(DWORD bytes, WORD blockAlign)
-        : memory(bytes), length(bytes), blockAlign(blockAlign) {}
-    ZeroedBytes memory;
-    DWORD length;
-    WORD blockAlign;
-    std::atomic<std::uint64_t> completeBytes{0};  // whole frames written since Start
-    std::atomic<bool> capturing{false};
-    std::atomic<bool> looping{false};
-};
+// The QIODevice a QAudioSource writes into: hands every byte to a capture ring and
+// calls `onFull` (in the writing thread) when a one-pass capture has just filled it.
+class RingWriter : public QIODevice {
+  public:
+    RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull);
 
-class RingWriter;
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 bytes) override;
+
+  private:
+    std::shared_ptr<CaptureRing> ring_;
+    std::function<void()> onFull_;
+};
 
 // Lives in the audio thread; every call comes from there.
 class CaptureWorker : public QObject {
   public:
     explicit CaptureWorker(std::shared_ptr<CaptureRing> ring);
     ~CaptureWorker() override;
-    // Starts capturing from the ring's start; false if the device refuses.
+    // Starts the device writing into the ring (which the caller has started); false
+    // if the device refuses.
     bool Start(const QAudioDevice& device, const QAudioFormat& format);
     void Stop();
 

@@ -155,14 +155,15 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
           device_(std::move(device)),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(std::make_shared<CaptureRing>(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign)) {
+          ring_(std::make_shared<CaptureRing>(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign,
+                                              BacklogBytes(*desc.lpwfxFormat))) {
         thread_->Run([this] { worker_ = std::make_unique<CaptureWorker>(ring_); });
     }
     ~QtCaptureBuffer() override {
-        ring_->capturing.store(false);
+        ring_->Stop();
         thread_->Run([this] { worker_.reset(); });
     }
-    bool Allocated() const { return static_cast<bool>(ring_->memory); }
+    bool Allocated() const { return ring_->Allocated(); }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
         if (format == nullptr) {
@@ -179,26 +180,24 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return DSERR_INVALIDPARAM;
         }
         caps->dwFlags = flags_;
-        caps->dwBufferBytes = ring_->length;
+        caps->dwBufferBytes = ring_->Length();
         caps->dwReserved = 0;
         return DS_OK;
     }
     HRESULT Start(DWORD flags) override {
         Stop();
-        ring_->completeBytes.store(0);
-        ring_->looping.store((flags & DSCBSTART_LOOPING) != 0);
-        ring_->capturing.store(true);
+        ring_->Start((flags & DSCBSTART_LOOPING) != 0);
         bool started = false;
         const QAudioFormat qtFormat = ToQtFormat(format_);
         thread_->Run([&] { started = worker_->Start(device_, qtFormat); });
         if (!started) {
-            ring_->capturing.store(false);
+            ring_->Stop();
             return DSERR_GENERIC;
         }
         return DS_OK;
     }
     HRESULT Stop() override {
-        ring_->capturing.store(false);
+        ring_->Stop();
         thread_->Run([this] { worker_->Stop(); });
         return DS_OK;
     }
@@ -206,33 +205,21 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
-        const bool capturing = ring_->capturing.load();
+        const bool capturing = ring_->Capturing();
         *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
-                  (capturing && ring_->looping.load() ? DSCBSTATUS_LOOPING : 0);
+                  (capturing && ring_->Looping() ? DSCBSTATUS_LOOPING : 0);
         return DS_OK;
     }
     HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
-        const std::uint64_t bytes = ring_->completeBytes.load(std::memory_order_acquire);
-        const DWORD cursor =
-            ring_->looping.load()
-                ? static_cast<DWORD>(bytes % ring_->length)
-                : static_cast<DWORD>(std::min<std::uint64_t>(bytes, ring_->length));
-        if (capturePosition != nullptr) {
-            *capturePosition = cursor;
-        }
-        if (readPosition != nullptr) {
-            *readPosition = cursor;
-        }
-        return DS_OK;
+        return ring_->Position(capturePosition, readPosition);
     }
     HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
                  DWORD* bytes2, DWORD flags) override {
-        return LockRegions(ring_->memory.data(), ring_->length, offset, bytes,
-                           (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
+        return ring_->Lock(offset, bytes, (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1,
+                           audio2, bytes2);
     }
     HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
-        return CheckUnlockRegions(ring_->memory.data(), ring_->length, audio1, bytes1, audio2,
-                                  bytes2);
+        return ring_->Unlock(audio1, bytes1, audio2, bytes2);
     }
 
   private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/capture_ring.h"
+
 HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maximumRate) {
     if (format == nullptr) {
         return DSERR_INVALIDPARAM;
@@ -101,4 +103,10 @@ HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes) {
         return DSERR_INVALIDPARAM;
     }
     return DS_OK;
+}
+
+DWORD BacklogBytes(const WAVEFORMATEX& format) {
+    const std::uint64_t frames =
+        std::uint64_t{format.nSamplesPerSec} * CaptureBacklogMilliseconds / 1000;
+    return static_cast<DWORD>(frames * format.nBlockAlign);
 }

@@ -53,6 +53,10 @@ HRESULT CheckUnlockRegions(const std::uint8_t* base, DWORD length, const void* a
 // bytes of the 18-byte record into `to`; returns the byte count copied (at most 18).
 DWORD CopyWaveFormat(const WAVEFORMATEX& from, WAVEFORMATEX& to, DWORD bytesAllocated);
 
+// The backlog of a looping capture ring in this format: CaptureBacklogMilliseconds
+// of sound in whole frames.
+DWORD BacklogBytes(const WAVEFORMATEX& format);
+
 // Frames a device takes between times `from` and `to` (nanoseconds) at `rate`: one
 // at every whole multiple of 1/rate seconds.
 std::uint64_t FramesBetween(std::uint64_t fromNanoseconds, std::uint64_t toNanoseconds, DWORD rate);

@@ -26,6 +26,9 @@ constexpr HRESULT DSERR_NODRIVER = -0x7FFF0004;      // no such device, or no au
 constexpr HRESULT DSERR_INVALIDCALL = -0x7FFF0005;   // not allowed in this state
 constexpr HRESULT DSERR_OUTOFMEMORY = -0x7FFF0006;
 constexpr HRESULT DSERR_UNSUPPORTED = -0x7FFF0007;  // e.g. SetFormat on a secondary buffer
+// A looping capture lost sound its reader had not taken: the reader fell more than
+// the ring and its backlog behind (capture_ring.h).
+constexpr HRESULT DSERR_CAPTURELAPPED = -0x7FFF0008;
 
 constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_ERROR = 1;
@@ -257,13 +260,18 @@ class IDirectSoundCaptureBuffer : public SoundObject {
     // The capture cursor: the byte offset up to which data is complete (bytes
     // captured since Start, modulo the ring length when looping; a finished one-pass
     // capture reports the ring length). The read cursor equals it here. Either may
-    // be null.
+    // be null. A looping ring whose reader takes the bytes up to each cursor it is
+    // given holds back what the reader has not taken (see capture_ring.h);
+    // DSERR_CAPTURELAPPED, once, when the reader fell so far behind that sound was
+    // lost (the cursor is given all the same).
     virtual HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) = 0;
     // (offset, bytes, 0) with offset < length and 0 < bytes <= length: one region,
     // or two when the span passes the end (the second at offset 0; otherwise
     // *audio2 = null, *bytes2 = 0). With audio2/bytes2 null only the first region
     // is given. DSCBLOCK_ENTIREBUFFER locks the whole ring. Any other span fails
-    // with DSERR_INVALIDPARAM; failures leave the outputs null/0.
+    // with DSERR_INVALIDPARAM; failures leave the outputs null/0. The device does
+    // not write into locked bytes until the Unlock. A span up to the cursor last
+    // given that holds lost sound fails with DSERR_CAPTURELAPPED.
     virtual HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
                          DWORD* bytes2, DWORD flags) = 0;
     virtual HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) = 0;

@@ -2,9 +2,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/capture_ring.h"
 #include "audio/virtual_state.h"
 
 namespace {
+
+// A fixed pseudo-random number for `value` (SplitMix64), so block delays repeat exactly.
+std::uint64_t Scramble(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15u;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+    return value ^ (value >> 31);
+}
 
 // A counted object of the virtual system: counts itself live and logs its end.
 class Tracked {
@@ -128,8 +137,9 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
           tracked_(*state_, "CaptureBuffer"),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(desc.dwBufferBytes) {}
-    bool Allocated() const { return static_cast<bool>(ring_); }
+          ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign,
+                BacklogBytes(*desc.lpwfxFormat)) {}
+    bool Allocated() const { return ring_.Allocated(); }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetFormat); forced != DS_OK) {
@@ -153,7 +163,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return DSERR_INVALIDPARAM;
         }
         caps->dwFlags = flags_;
-        caps->dwBufferBytes = Length();
+        caps->dwBufferBytes = ring_.Length();
         caps->dwReserved = 0;
         return DS_OK;
     }
@@ -161,15 +171,13 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureStart); forced != DS_OK) {
             return forced;
         }
-        Update();
-        if (capturing_) {
-            looping_ = (flags & DSCBSTART_LOOPING) != 0;
-            return DS_OK;
-        }
-        capturing_ = true;
-        looping_ = (flags & DSCBSTART_LOOPING) != 0;
+        ring_.Start((flags & DSCBSTART_LOOPING) != 0);
         startNanoseconds_ = state_->Now();
-        framesCaptured_ = 0;
+        framesDelivered_ = 0;
+        burst_ = state_->captureBurstNanoseconds;
+        jitter_ = state_->captureJitterNanoseconds;
+        blocksArrived_ = 0;
+        lastArrival_ = startNanoseconds_;
         return DS_OK;
     }
     HRESULT Stop() override {
@@ -177,7 +185,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return forced;
         }
         Update();
-        capturing_ = false;
+        ring_.Stop();
         return DS_OK;
     }
     HRESULT GetStatus(DWORD* status) override {
@@ -185,8 +193,9 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return DSERR_INVALIDPARAM;
         }
         Update();
-        *status = (capturing_ ? DSCBSTATUS_CAPTURING : 0) |
-                  (capturing_ && looping_ ? DSCBSTATUS_LOOPING : 0);
+        const bool capturing = ring_.Capturing();
+        *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
+                  (capturing && ring_.Looping() ? DSCBSTATUS_LOOPING : 0);
         return DS_OK;
     }
     HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
@@ -195,17 +204,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return forced;
         }
         Update();
-        const std::uint64_t bytes = framesCaptured_ * format_.nBlockAlign;
-        const DWORD cursor = looping_
-                                 ? static_cast<DWORD>(bytes % Length())
-                                 : static_cast<DWORD>(std::min<std::uint64_t>(bytes, Length()));
-        if (capturePosition != nullptr) {
-            *capturePosition = cursor;
-        }
-        if (readPosition != nullptr) {
-            *readPosition = cursor;
-        }
-        return DS_OK;
+        return ring_.Position(capturePosition, readPosition);
     }
     HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
                  DWORD* bytes2, DWORD flags) override {
@@ -216,54 +215,84 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return forced;
         }
         Update();
-        return LockRegions(ring_.data(), Length(), offset, bytes,
-                           (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1, audio2, bytes2);
+        return ring_.Lock(offset, bytes, (flags & DSCBLOCK_ENTIREBUFFER) != 0, audio1, bytes1,
+                          audio2, bytes2);
     }
     HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureUnlock); forced != DS_OK) {
             return forced;
         }
-        return CheckUnlockRegions(ring_.data(), Length(), audio1, bytes1, audio2, bytes2);
+        return ring_.Unlock(audio1, bytes1, audio2, bytes2);
     }
 
   private:
-    DWORD Length() const { return static_cast<DWORD>(ring_.size()); }
-
-    // Writes the frames taken since the last update into the ring.
+    // Hands the frames that have arrived since the last update to the ring. Of a
+    // long stretch only the newest frames that the ring and its backlog can hold
+    // are made; the ring counts the others as lost.
     void Update() {
-        if (!capturing_) {
+        if (!ring_.Capturing()) {
             return;
         }
-        const std::uint64_t ringFrames = Length() / format_.nBlockAlign;
-        std::uint64_t total =
-            FramesBetween(startNanoseconds_, state_->Now(), format_.nSamplesPerSec);
-        if (!looping_ && total >= ringFrames) {
-            total = ringFrames;
-            capturing_ = false;
+        const WORD blockAlign = format_.nBlockAlign;
+        const std::uint64_t ringFrames = ring_.Length() / blockAlign;
+        std::uint64_t total = ArrivedFrames(state_->Now());
+        if (!ring_.Looping()) {
+            total = std::min(total, ringFrames);
         }
-        std::uint64_t frame = framesCaptured_;
-        if (total - frame > ringFrames) {
-            frame = total - ringFrames;
+        std::uint64_t frame = framesDelivered_;
+        const std::uint64_t kept = ringFrames + BacklogBytes(format_) / blockAlign;
+        if (total - frame > kept) {
+            ring_.Skip((total - kept - frame) * blockAlign);
+            frame = total - kept;
         }
-        for (; frame < total; ++frame) {
-            const std::int16_t sample = state_->SignalSample(frame, format_.nSamplesPerSec);
-            std::uint8_t* at = ring_.data() + (frame % ringFrames) * format_.nBlockAlign;
-            for (WORD channel = 0; channel < format_.nChannels; ++channel) {
-                std::memcpy(at + 2 * channel, &sample, 2);
+        constexpr std::uint64_t ChunkFrames = 4096;
+        while (frame < total) {
+            const std::uint64_t count = std::min(ChunkFrames, total - frame);
+            chunk_.resize(count * blockAlign);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                const std::int16_t sample = state_->SignalSample(frame + i, format_.nSamplesPerSec);
+                for (WORD channel = 0; channel < format_.nChannels; ++channel) {
+                    std::memcpy(chunk_.data() + i * blockAlign + 2 * channel, &sample, 2);
+                }
             }
+            ring_.Write(chunk_.data(), chunk_.size());
+            frame += count;
         }
-        framesCaptured_ = total;
+        framesDelivered_ = total;
+    }
+
+    // Frames handed over by time `now`: every frame taken so far, or with bursts
+    // those of the blocks that have arrived.
+    std::uint64_t ArrivedFrames(std::uint64_t now) {
+        const DWORD rate = format_.nSamplesPerSec;
+        if (burst_ == 0) {
+            return FramesBetween(startNanoseconds_, now, rate);
+        }
+        for (;;) {
+            const std::uint64_t delay = jitter_ == 0 ? 0 : Scramble(blocksArrived_) % (jitter_ + 1);
+            const std::uint64_t arrival =
+                std::max(lastArrival_, startNanoseconds_ + (blocksArrived_ + 1) * burst_ + delay);
+            if (arrival > now) {
+                break;
+            }
+            lastArrival_ = arrival;
+            ++blocksArrived_;
+        }
+        return FramesBetween(startNanoseconds_, startNanoseconds_ + blocksArrived_ * burst_, rate);
     }
 
     std::shared_ptr<VirtualState> state_;
     Tracked tracked_;
     WAVEFORMATEX format_;
     DWORD flags_;
-    ZeroedBytes ring_;
-    bool capturing_ = false;
-    bool looping_ = false;
+    CaptureRing ring_;
+    std::vector<std::uint8_t> chunk_;
     std::uint64_t startNanoseconds_ = 0;
-    std::uint64_t framesCaptured_ = 0;
+    std::uint64_t framesDelivered_ = 0;
+    std::uint64_t burst_ = 0;   // of the running capture
+    std::uint64_t jitter_ = 0;  // of the running capture
+    std::uint64_t blocksArrived_ = 0;
+    std::uint64_t lastArrival_ = 0;
 };
 
 }  // namespace

@@ -8,8 +8,12 @@
 // frames: 441 per 20 ms at 22050 Hz, and over any span the count never drifts.
 // Its capture cursor is frames x blockAlign, modulo the ring length when looping,
 // or capped at the ring length for one pass (capture then ends). Frame k after
-// Start is sample k of the signal. Secondary buffers and waveOut blocks play on
-// the same grid.
+// Start is sample k of the signal. The ring follows the rules of capture_ring.h,
+// as the real backend's does: a reader that reads up to each cursor it is given is
+// not overtaken (the cursor then holds back what does not fit), and lost sound is
+// reported. With bursts (SetCaptureBursts) frames reach the ring in blocks, as an
+// audio server hands them over. Secondary buffers and waveOut blocks play on the
+// same grid.
 //
 // Environment for demos (read by FromEnvironment, hence by CreateSoundSystem):
 //   OSCILLOSCOPE_VIRTUAL_CAPTURE  capture descriptions separated by ';'
@@ -109,6 +113,13 @@ class VirtualSoundSystem final : public SoundSystem {
     DSCAPS& OutputCaps();
     // Capture and output rates outside [min, max] are refused with DSERR_BADFORMAT.
     void SetRateRange(DWORD minimum, DWORD maximum);
+    // Capture rings started from now on receive their frames as an audio server
+    // hands them over: in blocks of `burstMicroseconds` on the frame grid, each
+    // arriving up to `jitterMicroseconds` after its last frame was taken (a fixed
+    // pseudo-random delay per block, never overtaking the block before, so a late
+    // block arrives together with the next). 0 for the burst: every frame as soon
+    // as it is taken (the default).
+    void SetCaptureBursts(std::uint32_t burstMicroseconds, std::uint32_t jitterMicroseconds);
 
     // Stepped time only.
     void AdvanceMilliseconds(std::uint32_t milliseconds);

@@ -21,6 +21,8 @@ struct VirtualState {
     DSCAPS outputCaps{};
     DWORD minimumRate = 100;
     DWORD maximumRate = 200000;
+    std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
+    std::uint64_t captureJitterNanoseconds = 0;
 
     struct Failure {
         HRESULT code = DSERR_GENERIC;

@@ -109,6 +109,12 @@ void VirtualSoundSystem::SetRateRange(DWORD minimum, DWORD maximum) {
     state_->maximumRate = maximum;
 }
 
+void VirtualSoundSystem::SetCaptureBursts(std::uint32_t burstMicroseconds,
+                                          std::uint32_t jitterMicroseconds) {
+    state_->captureBurstNanoseconds = std::uint64_t{burstMicroseconds} * 1000u;
+    state_->captureJitterNanoseconds = std::uint64_t{jitterMicroseconds} * 1000u;
+}
+
 void VirtualSoundSystem::AdvanceMilliseconds(std::uint32_t milliseconds) {
     AdvanceNanoseconds(std::uint64_t{milliseconds} * 1'000'000u);
 }

@@ -137,14 +137,22 @@ TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
 }
 
 TEST_F(AcquisitionTest, RecordingTickSurvivesTheTickCountWrapping) {
-    int stops = 0;
-    program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
-    clock.Set(0xFFFFFF00u);
-    Tick(20);
-    program.Mode = OperatingMode::Recording;
-    program.RecordStartTick = clock.GetTickCount();
-    Tick(1000);  // the tick count passed 2^32 meanwhile
-    EXPECT_EQ(stops, 0);
+    // Started just before the tick count passes 2^32, which it does meanwhile.
+    const struct {
+        std::uint32_t after;
+        int stops;
+    } rows[] = {{1000, 0}, {588'001, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.after);
+        int stops = 0;
+        program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
+        clock.Set(0xFFFFFF00u);
+        Tick(20);
+        program.Mode = OperatingMode::Recording;
+        program.RecordStartTick = clock.GetTickCount();
+        Tick(row.after);
+        EXPECT_EQ(stops, row.stops);
+    }
 }
 
 TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferPlays) {
@@ -222,5 +230,78 @@ TEST_F(ShownPageTest, PagesFromTheCaptureBufferShowOnlyTheFirstRegion) {
     EXPECT_EQ(program.SampleCount, 2867 - 1000);  // the page runs past the ring's end
     EXPECT_TRUE(Consecutive(1000, 2646 - 1000));
 }
+
+}  // namespace
+
+namespace {
+
+// One row: the scope's time base and how the device hands its frames over.
+struct DeliveryCase {
+    int samplesPerPixel;
+    int framesPerSecond;
+    std::uint32_t burstMicroseconds;
+    std::uint32_t jitterMicroseconds;
+};
+
+class CaptureDeliveryTest : public AcquisitionTest,
+                            public testing::WithParamInterface<DeliveryCase> {};
+
+// Whatever the time base and however the device bunches its frames, every tick
+// appends exactly the ramp's next samples: none lost, none repeated, none out of
+// order, and the reader stays close behind the device.
+TEST_P(CaptureDeliveryTest, EverySampleIsReadInOrder) {
+    const DeliveryCase& row = GetParam();
+    Tick(20);  // the program's first tick only takes the time
+    sound.SetCaptureBursts(row.burstMicroseconds, row.jitterMicroseconds);
+    program.Form.TrackBar1.SetPosition(row.framesPerSecond);
+    program.Form.TrackBar2.SetPosition(row.samplesPerPixel);
+    program.Form.StartOscBtn.Click();  // stop, then start a fresh ring with the bursts
+    program.Form.StartOscBtn.Click();
+    program.SampleCount = 0;
+    ASSERT_EQ(program.Mode, OperatingMode::ScopeRunning);
+    ASSERT_EQ(program.SamplesPerPixel, row.samplesPerPixel);
+    const std::uint32_t interval = static_cast<std::uint32_t>(program.Form.Timer1.Interval());
+    const auto ring = static_cast<std::int64_t>(program.Audio.CaptureBufferDesc.dwBufferBytes);
+
+    std::int64_t read = 0;  // samples appended so far; the next is ramp value read mod 30000
+    const int ticks = 3000 / static_cast<int>(interval);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const std::int64_t before = program.CaptureReadPos;
+        Tick(interval);
+        const std::int64_t fresh = ((program.CaptureReadPos - before) % ring + ring) % ring / 2;
+        const std::int64_t held = std::min<std::int64_t>(fresh, program.SampleCount);
+        const std::int16_t* samples = program.ScopeBuffer.Samples() + program.SampleCount - held;
+        for (std::int64_t i = 0; i < held; ++i) {
+            const auto expected = static_cast<std::int16_t>((read + fresh - held + i) % 30000);
+            ASSERT_EQ(samples[i], expected)
+                << "tick " << tick << ", sample " << i << " of " << fresh << " read";
+        }
+        read += fresh;
+    }
+    // Taken by the device: one frame every 1/22050 s since the start.
+    const std::int64_t taken = std::int64_t{ticks} * interval * 22050 / 1000;
+    const std::int64_t lag = taken - read;
+    EXPECT_GE(lag, 0);
+    EXPECT_LE(lag, ring / 2 + 2 * std::int64_t{row.burstMicroseconds + row.jitterMicroseconds} *
+                                  22050 / 1'000'000)
+        << read << " of " << taken << " samples read";
+}
+
+// The smallest rings (one sample per pixel, up to 100 frames per second) with an
+// audio server's 10 ms deliveries, some of which come late and two at once; steady
+// 20 ms deliveries; longer rings; small deliveries; frames one by one.
+INSTANTIATE_TEST_SUITE_P(
+    TimeBasesAndBursts, CaptureDeliveryTest,
+    testing::Values(DeliveryCase{1, 100, 10000, 20000}, DeliveryCase{1, 50, 10000, 20000},
+                    DeliveryCase{1, 100, 20000, 0}, DeliveryCase{1, 20, 10000, 20000},
+                    DeliveryCase{2, 100, 10000, 20000}, DeliveryCase{5, 50, 10000, 20000},
+                    DeliveryCase{10, 20, 20000, 40000}, DeliveryCase{1, 100, 2000, 4000},
+                    DeliveryCase{1, 100, 0, 0}),
+    [](const testing::TestParamInfo<DeliveryCase>& info) {
+        const DeliveryCase& row = info.param;
+        return std::to_string(row.samplesPerPixel) + "spp_" + std::to_string(row.framesPerSecond) +
+               "fps_burst" + std::to_string(row.burstMicroseconds) + "us_jitter" +
+               std::to_string(row.jitterMicroseconds) + "us";
+    });
 
 }  // namespace

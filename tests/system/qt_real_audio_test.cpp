@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/devices.h"
@@ -377,6 +378,53 @@ TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
         DWORD status = 0;
         ASSERT_EQ(devices.CaptureBuffer->GetStatus(&status), DS_OK);
         EXPECT_NE(status & DSCBSTATUS_CAPTURING, 0u);
+        ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
+    }
+}
+
+// The rings the live scope makes at one sample per pixel: 1.3 frames' worth, that
+// is 13 ms at 100 and 26 ms at 50 frames per second, read every 10 and 20 ms as
+// the scope's timer does. Over 5 s the samples read match the time that passed at
+// the rate, at the lowest and the highest rate the scope offers.
+TEST_F(QtRealAudio, CaptureSmallestRingsGiveEverySample) {
+    const struct {
+        std::int32_t rate;
+        int framesPerSecond;
+        DWORD ringBytes;
+    } cases[] = {{22050, 100, 287 * 2}, {22050, 50, 573 * 2}, {190000, 100, 2470 * 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.framesPerSecond) + " fps");
+        HRESULT result = 1;
+        OpenCaptureBuffer(devices, c.rate, result, 1.3 / c.framesPerSecond);
+        ASSERT_EQ(result, DS_OK);
+        ASSERT_EQ(devices.CaptureBufferDesc.dwBufferBytes, c.ringBytes);
+        ASSERT_EQ(devices.CaptureBuffer->Start(DSCBSTART_LOOPING), DS_OK);
+        readPos = 0;
+        // Counted from the first tick that finds sound (a stream takes a while to
+        // start) to the last one.
+        std::vector<std::int16_t> samples;
+        const auto interval = std::chrono::milliseconds(1000 / c.framesPerSecond);
+        auto tick = Clock::now();
+        while (samples.empty() && Clock::now() - tick < std::chrono::seconds(3)) {
+            tick += interval;
+            std::this_thread::sleep_until(tick);
+            ReadNew(samples);
+        }
+        ASSERT_FALSE(samples.empty()) << "the capture did not start";
+        const std::size_t before = samples.size();
+        const auto first = Clock::now();
+        auto last = first;
+        while (last - first < std::chrono::seconds(5)) {
+            tick += interval;
+            std::this_thread::sleep_until(tick);
+            QCoreApplication::processEvents();
+            ReadNew(samples);  // fails on lost sound
+            last = Clock::now();
+        }
+        const double expected = std::chrono::duration<double>(last - first).count() * c.rate;
+        const auto read = static_cast<double>(samples.size() - before);
+        EXPECT_GE(read, 0.995 * expected) << read << " of " << expected << " samples read";
+        EXPECT_LE(read, 1.01 * expected) << read << " of " << expected << " samples read";
         ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
     }
 }
