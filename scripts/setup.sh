@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   pulseaudio pulseaudio-utils sox
   desktop-file-utils libxml2-utils
 )
