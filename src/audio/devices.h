@@ -69,8 +69,8 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
 
 // Chooses the first capture device whose description contains
 // CaptureDescriptionText ("Audio" unless set) and opens it. Without one: the
-// descriptions found are listed on stderr, the message "cannot find a
-// microphone" goes through `dialogs`, startFailed := true, and nothing is opened. The capture
+// descriptions found are listed on stderr, the message "cannot find a microphone"
+// goes through `dialogs`, startFailed := true, and nothing is opened. The capture
 // device's capabilities query stores into devices.LastResult.
 void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
                        bool& startFailed, HRESULT& result);
