@@ -62,6 +62,26 @@ click() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
   sleep 0.7
 }
+# Takes screenshots into the file until the report checker (with the extra
+# arguments) accepts one, up to 10 tries on a busy machine.
+shoot_report() {
+  local png=$1
+  shift
+  for _ in $(seq 1 10); do
+    import -window root "$png"
+    if "$checker" "$png" "$@"; then return 0; fi
+    sleep 0.5
+  done
+  return 1
+}
+# Waits until no visible window has exactly this title, up to 5 s.
+wait_closed() {
+  for _ in $(seq 1 50); do
+    if ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
 # Waits until the stand-in opener has written n lines, up to 10 s.
 wait_opened() {
   for _ in $(seq 1 100); do
@@ -79,14 +99,12 @@ sleep 1.5
 # The buttons at their design places: Driver (8, 312), About (56, 312), Help
 # (112, 312), each 17 pixels high.
 click "$main" 28 320
-import -window root "$shots/info_driver.png"
-"$checker" "$shots/info_driver.png" || fail "the driver report is not on the screen"
+shoot_report "$shots/info_driver.png" || fail "the driver report is not on the screen"
 # A larger window remakes the screen's bitmaps: the report is drawn again on them.
 # The paint box keeps its distance to the window's edges: 172 and 42 pixels.
 xdotool windowsize "$main" 900 500
-sleep 1
-import -window root "$shots/info_driver_resized.png"
-"$checker" "$shots/info_driver_resized.png" 728 458 || fail "the driver report is lost in a resize"
+sleep 0.5
+shoot_report "$shots/info_driver_resized.png" 728 458 || fail "the driver report is lost in a resize"
 
 click "$main" 80 320
 about=$(find_window "Orvel Oscilloscope") || fail "no About box captioned \"Orvel Oscilloscope\""
@@ -97,9 +115,7 @@ click "$about" 40 118
 wait_opened 1 || fail "the About link started no browser"
 # OK at (111, 140), 75 x 25.
 click "$about" 148 152
-if xdotool search --onlyvisible --name "^Orvel Oscilloscope\$" >/dev/null 2>&1; then
-  fail "OK did not close the About box"
-fi
+wait_closed "Orvel Oscilloscope" || fail "OK did not close the About box"
 
 click "$main" 129 320
 wait_opened 2 || fail "Help opened nothing"
