@@ -7,13 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "audio/virtual_sound.h"
+#include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
-#include "audio/virtual_sound.h"
-#include "program/scope/trace.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ void RenderFrame(benchmark::State& state) {
     VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
     SteppedClock clock;
     ScriptedDialogs dialogs;
-    Program program({clock, dialogs, sound});
+    AboutSettings aboutSettings;
+    ScriptedAboutBox aboutBox(aboutSettings);
+    ScriptedUrlOpener opener;
+    Program program({clock, dialogs, sound, aboutBox, aboutSettings, opener});
     program.CommandLine = {"oscilloscope"};
     LoadFormDescription(program.Form);
     WireHandlers(program);

@@ -1,13 +1,16 @@
 // The program entry: one application, one main window, the message loop, and the
-// release of the sound objects on the way out.
+// release of the sound objects on the way out. The support library (error window,
+// process launcher, About box) and the desktop's URL opener serve the window.
 #include <QApplication>
 #include <memory>
 
 #include "app/main_window.h"
-#include "program/shell/start_up.h"
 #include "audio/sound_layer.h"
+#include "program/shell/start_up.h"
 #include "support/modal_runner.h"
 #include "support/qt_dialogs.h"
+#include "support/support_library.h"
+#include "support/url_opener.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -15,7 +18,9 @@ int main(int argc, char** argv) {
     SystemClock clock;
     ExecModalRunner modalRunner;
     QtDialogs dialogs(modalRunner);
-    Program program({clock, dialogs, *sound});
+    SupportLibrary support(modalRunner);
+    DesktopUrlOpener opener;
+    Program program({clock, dialogs, *sound, support.AboutWindow, support.About, opener});
     program.CommandLine.assign(argv, argv + argc);
 
     int exitCode = 0;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 
 #include "support/services.h"
+#include "support/short_string.h"
 
 namespace {
 
@@ -32,18 +34,19 @@ DWORD BufferBytes(const WAVEFORMATEX& format, double seconds) {
     return static_cast<DWORD>(frames) * format.nBlockAlign * format.nChannels;
 }
 
-// The first device whose description contains "Audio" (case-sensitive) stops the
-// enumeration with its GUID and description; the primary driver entry is skipped.
-int TakeMatchingDevice(GUID* guid, const char* description, GUID& chosenGuid,
+// The first device whose description contains `text` (case-sensitive) stops the
+// enumeration with its GUID and description, cut to 255 characters (the audio
+// server's descriptions are UTF-8); the primary driver entry is skipped.
+int TakeMatchingDevice(GUID* guid, const char* description, const char* text, GUID& chosenGuid,
                        std::string& chosenName) {
     if (guid == nullptr || description == nullptr) {
         return 1;
     }
-    if (std::strstr(description, "Audio") == nullptr) {
+    if (std::strstr(description, text) == nullptr) {
         return 1;
     }
     chosenGuid = *guid;
-    chosenName.assign(description, strnlen(description, MaxDeviceNameLength));
+    chosenName = CutCharacters(description, MaxDeviceNameLength);
     return 0;
 }
 
@@ -84,8 +87,12 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
 
 void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
                        bool& startFailed, HRESULT& result) {
+    devices.CaptureDescriptions.clear();
     system.DirectSoundCaptureEnumerateA(CaptureEnumCallback, &devices);
     if (devices.CaptureDeviceName.empty()) {
+        std::cerr << MissingMicrophoneReport(devices.CaptureDescriptionText,
+                                             devices.CaptureDescriptions)
+                  << std::flush;
         dialogs.ShowMessage("cannot find a microphone");
         startFailed = true;
         return;
@@ -158,17 +165,30 @@ void AllocateBufferList(AudioDevices& devices) {
     }
 }
 
+std::string MissingMicrophoneReport(const std::string& text,
+                                    const std::vector<std::string>& descriptions) {
+    std::string report = "cannot find a microphone: no input description contains \"" + text +
+                         "\" (option D sets the text)\n";
+    if (descriptions.empty()) return report + "There are no inputs.\n";
+    report += "Inputs:\n";
+    for (const std::string& description : descriptions) report += "  " + description + "\n";
+    return report;
+}
+
 int OutputEnumCallback(GUID* guid, const char* description, const char* /*module*/, void* context) {
     auto& devices = *static_cast<AudioDevices*>(context);
-    return TakeMatchingDevice(guid, description, devices.OutputDeviceGuid,
+    return TakeMatchingDevice(guid, description, "Audio", devices.OutputDeviceGuid,
                               devices.OutputDeviceName);
 }
 
 int CaptureEnumCallback(GUID* guid, const char* description, const char* /*module*/,
                         void* context) {
     auto& devices = *static_cast<AudioDevices*>(context);
-    return TakeMatchingDevice(guid, description, devices.CaptureDeviceGuid,
-                              devices.CaptureDeviceName);
+    if (guid != nullptr && description != nullptr) {
+        devices.CaptureDescriptions.emplace_back(description);
+    }
+    return TakeMatchingDevice(guid, description, devices.CaptureDescriptionText.c_str(),
+                              devices.CaptureDeviceGuid, devices.CaptureDeviceName);
 }
 
 void ReleaseSoundObjects(AudioDevices& devices) {

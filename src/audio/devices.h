@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/sound_layer.h"
 
@@ -44,6 +45,11 @@ struct AudioDevices {
     GUID OutputDeviceGuid{};
     std::string CaptureDeviceName;  // at most 255 characters; empty until found
     std::string OutputDeviceName;
+    // The text the chosen capture device's description must contain.
+    std::string CaptureDescriptionText = "Audio";
+    // The capture descriptions the last enumeration went through (all of them when
+    // none matched).
+    std::vector<std::string> CaptureDescriptions;
 
     std::array<sbtype, BufferListLength> BufferList{};
     std::int32_t BufferCount = 2;
@@ -61,10 +67,11 @@ struct AudioDevices {
 // stores its code in `result`; the first failure ends it.
 void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result);
 
-// Chooses the first capture device whose description contains "Audio" and opens
-// it. Without one: the message "cannot find a microphone" through `dialogs`,
-// startFailed := true, and nothing is opened. The capture device's capabilities
-// query stores into devices.LastResult.
+// Chooses the first capture device whose description contains
+// CaptureDescriptionText ("Audio" unless set) and opens it. Without one: the
+// descriptions found are listed on stderr, the message "cannot find a microphone"
+// goes through `dialogs`, startFailed := true, and nothing is opened. The capture
+// device's capabilities query stores into devices.LastResult.
 void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
                        bool& startFailed, HRESULT& result);
 
@@ -83,6 +90,11 @@ void SetUpPlaybackFormat(AudioDevices& devices, std::int32_t sampleRate, double 
 // Gives each of the first BufferCount entries a fresh block of
 // PlaybackBufferDesc.dwBufferBytes bytes (untouched, so it costs no memory).
 void AllocateBufferList(AudioDevices& devices);
+
+// What stderr shows when no capture description contains `text`: the text looked
+// for and every description found, one a line.
+std::string MissingMicrophoneReport(const std::string& text,
+                                    const std::vector<std::string>& descriptions);
 
 // Enumeration callbacks; context is the AudioDevices to fill.
 int OutputEnumCallback(GUID* guid, const char* description, const char* module, void* context);

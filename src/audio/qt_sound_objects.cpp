@@ -10,6 +10,10 @@ DWORD MinimumRate(const QAudioDevice& device) {
 DWORD MaximumRate(const QAudioDevice& device) {
     return static_cast<DWORD>(std::max(device.maximumSampleRate(), 1));
 }
+// What the device's data says, 0 where it says nothing.
+DWORD ReportedRate(int rate) {
+    return static_cast<DWORD>(std::max(rate, 0));
+}
 
 class QtPrimaryBuffer final : public PrimaryBufferBase {
   public:
@@ -135,8 +139,10 @@ class QtSoundDevice final : public IDirectSound8 {
         }
         *caps = DSCAPS{};
         caps->dwSize = DSCapsSize;
-        caps->dwMinSecondarySampleRate = MinimumRate(device_);
-        caps->dwMaxSecondarySampleRate = MaximumRate(device_);
+        // The rate range is the one Qt has for the device. The audio server reports
+        // no hardware mixing buffers, memory or 3D voices: those fields stay 0.
+        caps->dwMinSecondarySampleRate = ReportedRate(device_.minimumSampleRate());
+        caps->dwMaxSecondarySampleRate = ReportedRate(device_.maximumSampleRate());
         caps->dwPrimaryBuffers = 1;
         return DS_OK;
     }

@@ -18,6 +18,11 @@ using ShortStringRecord = std::array<std::byte, ShortStringRecordSize>;
 // The first 255 characters of text.
 std::string CutShortString(std::string_view text);
 
+// The first `count` characters of UTF-8 text, as the desktop hands out names
+// (device descriptions): a character is one whole UTF-8 sequence, or a single
+// byte that begins none, so a cut never falls inside a sequence.
+std::string CutCharacters(std::string_view text, std::size_t count);
+
 // A text of n spaces: one space for n <= 1, at most 255.
 std::string SpaceString(int n);
 

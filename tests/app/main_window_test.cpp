@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <QSlider>
 
-#include "program/program_fixture.h"
 #include "drawing/paint_box_widget.h"
+#include "program/program_fixture.h"
 
 namespace {
 
@@ -93,6 +93,33 @@ TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
     QApplication::sendEvent(focus, &press);
     EXPECT_EQ(program.Form.ScrollBar1.Position(), 44);
     EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->value(), 44);
+}
+
+TEST_F(MainWindowTest, DriverReportStaysOnThePaintBoxThroughRepaintsAndResizes) {
+    Show();
+    Widget<QPushButton>("InfoBtn")->click();
+    ASSERT_EQ(program.Mode, OperatingMode::DriverReport);
+    // What the paint box paints when the window asks it to.
+    const QImage report = window.PaintBox()->grab().toImage();
+    const QColor background(0x10, 0x30, 0x10);
+    const QRect lines(100, 20, 250, 120);
+    int ink = 0;
+    for (int y = lines.top(); y <= lines.bottom(); ++y) {
+        for (int x = lines.left(); x <= lines.right(); ++x) {
+            ink += report.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 500) << "seven lines of white text";
+    EXPECT_EQ(report.pixelColor(600, 380), background);
+
+    window.resize(1000, 600);
+    QApplication::processEvents();
+    const QImage grown = window.PaintBox()->grab().toImage();
+    ASSERT_EQ(grown.size(), QSize(1000 - 172, 600 - 42));
+    EXPECT_EQ(grown.copy(lines), report.copy(lines));
+    // The new part of the screen has the report's background, not an empty picture.
+    EXPECT_EQ(grown.pixelColor(800, 540), background);
+    EXPECT_EQ(grown.pixelColor(700, 100), background);
 }
 
 }  // namespace

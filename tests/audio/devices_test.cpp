@@ -57,12 +57,48 @@ TEST_F(DevicesTest, WithoutAudioInAnyDescriptionShowsOneMessageAndOpensNothing) 
         AudioDevices fresh;
         bool failed = false;
         fresh.LastResult = 12345;
+        testing::internal::CaptureStderr();
         OpenCaptureDevice(fresh, system, shown, failed, fresh.LastResult);
+        const std::string listed = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(failed);
         EXPECT_EQ(shown.Messages, std::vector<std::string>{"cannot find a microphone"});
         EXPECT_FALSE(fresh.CaptureDevice);
         EXPECT_EQ(fresh.LastResult, 12345);
+        EXPECT_EQ(fresh.CaptureDescriptions, list) << "the primary driver entry is no input";
+        EXPECT_EQ(listed, MissingMicrophoneReport("Audio", list));
     }
+}
+
+TEST_F(DevicesTest, CaptureDescriptionTextChoosesAnotherInput) {
+    sound.SetCaptureDevices(
+        {"Built-in Audio Analog Stereo", "HD Webcam C270 Mono", "USB PnP Sound Device"});
+    devices.CaptureDescriptionText = "Webcam";
+    OpenBoth();
+    EXPECT_EQ(devices.CaptureDeviceName, "HD Webcam C270 Mono");
+    EXPECT_TRUE(devices.CaptureDevice);
+    EXPECT_EQ(devices.OutputDeviceName, "Virtual Audio Output") << "the output still needs Audio";
+
+    // Letter case counts, as it does for Audio.
+    VirtualSoundSystem system;
+    system.SetCaptureDevices({"HD Webcam C270 Mono"});
+    AudioDevices fresh;
+    fresh.CaptureDescriptionText = "webcam";
+    bool failed = false;
+    testing::internal::CaptureStderr();
+    OpenCaptureDevice(fresh, system, dialogs, failed, fresh.LastResult);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot find a microphone: no input description contains \"webcam\" (option D sets "
+              "the text)\nInputs:\n  HD Webcam C270 Mono\n");
+    EXPECT_TRUE(failed);
+}
+
+TEST(MissingMicrophoneReportTest, NamesTheTextAndEveryInputOrTheirAbsence) {
+    EXPECT_EQ(MissingMicrophoneReport("Audio", {"HD Webcam C270 Mono", "USB PnP Sound Device"}),
+              "cannot find a microphone: no input description contains \"Audio\" (option D sets "
+              "the text)\nInputs:\n  HD Webcam C270 Mono\n  USB PnP Sound Device\n");
+    EXPECT_EQ(MissingMicrophoneReport("Audio", {}),
+              "cannot find a microphone: no input description contains \"Audio\" (option D sets "
+              "the text)\nThere are no inputs.\n");
 }
 
 TEST_F(DevicesTest, LongDescriptionIsCutTo255Characters) {
@@ -73,6 +109,20 @@ TEST_F(DevicesTest, LongDescriptionIsCutTo255Characters) {
     EXPECT_EQ(devices.CaptureDeviceName, longName.substr(0, 255));
     EXPECT_EQ(devices.OutputDeviceName, longName.substr(0, 255));
     EXPECT_TRUE(devices.CaptureDevice);
+}
+
+TEST_F(DevicesTest, LongUtf8DescriptionIsCutByCharactersNotBytes) {
+    // "Mikrofon für Audio " then 300 "ü" (two bytes each): byte 255 falls inside
+    // an "ü", character 255 after one.
+    const std::string umlaut = "\xC3\xBC";
+    std::string longName = "Mikrofon f" + umlaut + "r Audio ";
+    std::string expected = longName;
+    for (int i = 0; i < 300; ++i) longName += umlaut;
+    for (int i = 0; i < 255 - 19; ++i) expected += umlaut;
+    sound.SetCaptureDevices({longName});
+    OpenBoth();
+    EXPECT_EQ(devices.CaptureDeviceName, expected);
+    EXPECT_EQ(devices.CaptureDeviceName.size(), 19u + 1 + 2 * (255 - 19));
 }
 
 TEST_F(DevicesTest, BufferCountFollowsReportedMixingBuffers) {

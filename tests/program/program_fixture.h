@@ -1,6 +1,6 @@
-// A whole program on the virtual sound system, a stepped clock and scripted
-// dialogs: the window's handlers run as they would on the desktop, with every
-// cursor position and tick exact.
+// A whole program on the virtual sound system, a stepped clock, scripted dialogs,
+// a scripted About box and a scripted URL opener: the window's handlers run as
+// they would on the desktop, with every cursor position and tick exact.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/virtual_sound.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
-#include "audio/virtual_sound.h"
+#include "support/about_box.h"
 #include "support/services.h"
+#include "support/url_opener.h"
 
 class ProgramFixture : public testing::Test {
   protected:
@@ -56,5 +58,8 @@ class ProgramFixture : public testing::Test {
     VirtualSoundSystem sound{VirtualSoundSystem::TimeMode::Stepped};
     SteppedClock clock;
     ScriptedDialogs dialogs;
-    Program program{{clock, dialogs, sound}};
+    AboutSettings aboutSettings;
+    ScriptedAboutBox aboutBox{aboutSettings};
+    ScriptedUrlOpener opener;
+    Program program{{clock, dialogs, sound, aboutBox, aboutSettings, opener}};
 };

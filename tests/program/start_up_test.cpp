@@ -12,6 +12,8 @@ struct CommandLineCase {
     int RateTrackBar;
     bool DataDirectorySet;
     std::int32_t StayOnTop;
+    // The text the input's description must contain.
+    std::string InputText = "Audio";
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -23,7 +25,7 @@ class CommandLineTest : public ProgramFixture,
 
 const std::string ExistingDirectory = std::filesystem::temp_directory_path().string();
 
-TEST_P(CommandLineTest, SetsRateDirectoryAndStayOnTop) {
+TEST_P(CommandLineTest, SetsRateDirectoryStayOnTopAndInputText) {
     const CommandLineCase& c = GetParam();
     Create(c.Arguments);
     EXPECT_EQ(program.SampleRate, c.SampleRate);
@@ -32,6 +34,8 @@ TEST_P(CommandLineTest, SetsRateDirectoryAndStayOnTop) {
     EXPECT_EQ(program.StayOnTop, c.StayOnTop);
     EXPECT_EQ(program.Form.Style, c.StayOnTop == 1 ? WindowStyle::StayOnTop : WindowStyle::Normal);
     EXPECT_EQ(program.Form.OnTopBtn.Caption(), c.StayOnTop == 1 ? "Normal" : "On top");
+    EXPECT_EQ(program.Audio.CaptureDescriptionText, c.InputText);
+    EXPECT_EQ(program.Audio.CaptureDeviceName, "HD Audio Microphone");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
         // P is R's value (not an integer), 8000 is a word of no meaning.
         CommandLineCase{"RTakesPAsItsValue", {"R", "P", "8000"}, 22050, 5, false, 0},
         CommandLineCase{
-            "DashedAndLongWordsIgnored", {"-R", "44100", "RATE", "44100"}, 22050, 5, false, 0}),
+            "DashedAndLongWordsIgnored", {"-R", "44100", "RATE", "44100"}, 22050, 5, false, 0},
+        // The input text keeps its letter case; the option letter does not matter.
+        CommandLineCase{"DSetsTheInputText", {"D", "Micro"}, 22050, 5, false, 0, "Micro"},
+        CommandLineCase{"LowerCaseD", {"d", "HD Audio"}, 22050, 5, false, 0, "HD Audio"},
+        CommandLineCase{"DAsLastWord", {"D"}, 22050, 5, false, 0, "Audio"},
+        CommandLineCase{"DWithEmptyText", {"D", ""}, 22050, 5, false, 0, "Audio"},
+        // D takes the next word as its text even when it is an option letter ("HD Audio
+        // Microphone" holds a D); the S after it is an option again.
+        CommandLineCase{
+            "DTakesAnOptionLetterAsItsText", {"D", "D", "S", "1"}, 22050, 5, false, 1, "D"},
+        CommandLineCase{"AllFourOptions",
+                        {"r", "44100", "s", "1", "d", "Micro"},
+                        44100,
+                        11,
+                        false,
+                        1,
+                        "Micro"}),
     testing::PrintToStringParamName());
 
 TEST(UpperCaseWordTest, RaisesAsciiAndUpperLatinBytesOnly) {
@@ -101,9 +121,13 @@ TEST_F(StartUpTest, FirstResizeStartsTheScope) {
     EXPECT_FALSE(program.Form.LoadBtn.Enabled());
 }
 
-TEST_F(StartUpTest, WithoutAMicrophoneShowsOneMessageAndEnds) {
+TEST_F(StartUpTest, WithoutAMicrophoneShowsOneMessageListsTheInputsAndEnds) {
     sound.SetCaptureDevices({"USB line input", "HD audio microphone"});
+    testing::internal::CaptureStderr();
     Start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot find a microphone: no input description contains \"Audio\" (option D sets "
+              "the text)\nInputs:\n  USB line input\n  HD audio microphone\n");
     EXPECT_TRUE(program.StartFailed);
     EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"cannot find a microphone"});
     EXPECT_TRUE(program.TerminateRequested);
@@ -115,6 +139,15 @@ TEST_F(StartUpTest, WithoutAMicrophoneShowsOneMessageAndEnds) {
     // A track bar moved now changes nothing.
     program.Form.TrackBar1.SetPosition(70);
     EXPECT_EQ(program.Form.Timer1.Interval(), 20);
+}
+
+TEST_F(StartUpTest, OptionDFindsAnInputWithoutAudioInItsName) {
+    sound.SetCaptureDevices({"HD Webcam C270 Mono", "USB PnP Sound Device"});
+    Start({"D", "USB PnP"});
+    EXPECT_FALSE(program.StartFailed);
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(program.Audio.CaptureDeviceName, "USB PnP Sound Device");
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
 }
 
 TEST_F(StartUpTest, ShutDownReleasesTheSoundObjectsInOrder) {

@@ -4,7 +4,9 @@
 // a 1000 Hz tone at half of full scale played into the sink.
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -427,6 +429,20 @@ TEST_F(QtRealAudio, CaptureSmallestRingsGiveEverySample) {
         EXPECT_LE(read, 1.01 * expected) << read << " of " << expected << " samples read";
         ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
     }
+}
+
+// The output's capabilities as the driver report shows them: the rate range Qt
+// has for the default output, and 0 for what the audio server does not tell.
+TEST_F(QtRealAudio, PlaybackOutputCapsAreQtsRateRangeAndZeroElsewhere) {
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    ASSERT_FALSE(output.isNull());
+    EXPECT_EQ(devices.OutputCaps.dwMinSecondarySampleRate,
+              static_cast<DWORD>(output.minimumSampleRate()));
+    EXPECT_EQ(devices.OutputCaps.dwMaxSecondarySampleRate,
+              static_cast<DWORD>(output.maximumSampleRate()));
+    EXPECT_GT(devices.OutputCaps.dwMaxSecondarySampleRate, 0u);
+    EXPECT_EQ(devices.OutputCaps.dwMaxHwMixingAllBuffers, 0u);
+    EXPECT_EQ(devices.OutputCaps.dwTotalHwMemBytes, 0u);
 }
 
 // Without an audio server there is no device: the one message, nothing opened.

@@ -37,7 +37,8 @@ std::string UpperCaseWord(const std::string& word) {
 }
 
 void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sampleRate,
-                     std::string& dataDirectory, std::int32_t& stayOnTop) {
+                     std::string& dataDirectory, std::int32_t& stayOnTop,
+                     std::string& captureDescriptionText) {
     const auto wordAt = [&words](std::size_t i) {
         return i < words.size() ? CutShortString(words[i]) : "";
     };
@@ -53,6 +54,14 @@ void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sample
         } else if (option == "S") {
             ++i;
             if (wordAt(i) == "1") stayOnTop = 1;
+        } else if (option == "D") {
+            ++i;
+            // Letter case counts here, as in the description; an empty text would
+            // match any input and is ignored. Descriptions are UTF-8, so the text
+            // is cut by whole characters.
+            const std::string text =
+                i < words.size() ? CutCharacters(words[i], ShortStringMax) : "";
+            if (!text.empty()) captureDescriptionText = text;
         }
     }
 }

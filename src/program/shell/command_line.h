@@ -1,5 +1,6 @@
 // The command line: options R (sample rate), P (start directory of the save
-// dialog) and S (stay on top when its value is 1).
+// dialog), S (stay on top when its value is 1) and D (the text the description of
+// the input device must contain).
 #pragma once
 
 #include <cstdint>
@@ -13,4 +14,5 @@ std::string UpperCaseWord(const std::string& word);
 // Reads words 1.. of the process's command line (word 0 is the program) into the
 // values; unknown words and invalid option values are skipped without a message.
 void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sampleRate,
-                     std::string& dataDirectory, std::int32_t& stayOnTop);
+                     std::string& dataDirectory, std::int32_t& stayOnTop,
+                     std::string& captureDescriptionText);

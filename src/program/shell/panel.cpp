@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "program/info/driver_report.h"
 #include "program/scope/acquisition.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
@@ -114,6 +115,8 @@ void FormResize(Program& program) {
         default:
             break;
     }
+    // No tick draws in this mode: the report is drawn again on the new bitmap.
+    if (program.Mode == OperatingMode::DriverReport) DrawDriverReport(program);
 }
 
 void RadioGroup1Click(Program& program) {

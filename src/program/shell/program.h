@@ -16,7 +16,9 @@
 #include "program/shell/form_controls.h"
 #include "program/shell/operating_mode.h"
 #include "samples/sample_memory.h"
+#include "support/about_box.h"
 #include "support/services.h"
+#include "support/url_opener.h"
 
 // Start-up, command line and shutdown.
 struct StartUpValues {
@@ -46,6 +48,12 @@ struct ProgramServices {
     Clock& Ticks;
     Dialogs& Messages;
     SoundSystem& Sound;
+    // The About box, and its settings (product title, hosts of the link and of the
+    // help page).
+    AboutBox& About;
+    AboutSettings& AboutSetup;
+    // Opens the help page.
+    UrlOpener& Opener;
 };
 
 struct Program : StartUpValues,

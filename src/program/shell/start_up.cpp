@@ -10,7 +10,7 @@
 void FormCreate(Program& program) {
     program.MaxRecordSeconds = 600.0;
     ReadCommandLine(program.CommandLine, program.SampleRate, program.DataDirectory,
-                    program.StayOnTop);
+                    program.StayOnTop, program.Audio.CaptureDescriptionText);
     BuildSampleRateTable(program);
     program.Audio.BufferCount = 2;
     OpenOutputDevice(program.Audio, program.Services.Sound, &program.Form,

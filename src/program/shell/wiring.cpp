@@ -1,5 +1,7 @@
 #include "program/shell/wiring.h"
 
+#include "program/info/about_help.h"
+#include "program/info/driver_report.h"
 #include "program/scope/acquisition.h"
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
@@ -17,4 +19,7 @@ void WireHandlers(Program& program) {
     form.RadioGroup2.OnClick = [p] { RadioGroup1Click(*p); };
     form.ScrollBar1.OnChange = [p] { ScrollBar1Change(*p); };
     form.Timer1.OnTimer = [p] { Timer1Timer(*p); };
+    form.InfoBtn.OnClick = [p] { InfoBtnClick(*p); };
+    form.AboutBtn.OnClick = [p] { AboutBtnClick(*p); };
+    form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
 }

@@ -1,0 +1,19 @@
+#include "program/info/about_help.h"
+
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+#include "support/about_box.h"
+#include "support/help_page.h"
+#include "support/url_opener.h"
+
+void AboutBtnClick(Program& program) {
+    if (program.Mode == OperatingMode::ScopeRunning) program.Form.StartOscBtn.Click();
+    program.Mode = OperatingMode::AboutBox;
+    program.Services.About.ShowAboutBox(program.Services.AboutSetup.ProductTitle, AboutVersionText,
+                                        AboutCaptionSpec);
+    UpdateControlPanel(program);
+}
+
+void HelpBtnClick(Program& program) {
+    program.Services.Opener.OpenUrl(HelpPageAddress(program.Services.AboutSetup.HelpHost));
+}
