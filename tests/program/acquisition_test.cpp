@@ -110,7 +110,7 @@ TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
     EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
     EXPECT_EQ(program.RecordedBytes, 0u);
     EXPECT_EQ(program.RecordedSeconds, 0.0);
-    EXPECT_EQ(program.RecordedData, nullptr);
+    EXPECT_FALSE(program.RecordedData);
     EXPECT_EQ(Shown(), before);  // not cleared
     Tick(20);
     // The new ring restarted the signal; its first 441 samples came last.
@@ -189,14 +189,13 @@ class ShownPageTest : public AcquisitionTest {
   protected:
     // A recording of `samples` samples (value = index) held in memory.
     void LoadIntoMemory(int samples) {
-        memory.resize(static_cast<std::size_t>(samples));
+        program.ShowData = SampleBlock::Zeroed(static_cast<std::size_t>(samples) * 2);
+        std::span<std::int16_t> memory = program.ShowData.Samples();
         std::iota(memory.begin(), memory.end(), std::int16_t{0});
-        program.ShowData = reinterpret_cast<std::uint8_t*>(memory.data());
         program.RecordingCopyBytes = samples * 2;
         program.ShowFromMemory = true;
         program.Form.ScrollBar1.SetRange(0, samples * 2);
     }
-    std::vector<std::int16_t> memory;
 };
 
 TEST_F(ShownPageTest, PagesFromMemoryNearAndPastTheEnd) {

@@ -19,7 +19,7 @@ void StartOscBtnClick(Program& program) {
         program.Mode = OperatingMode::ScopeRunning;
         program.ShowFromMemory = false;
         form.Timer1.SetEnabled(true);
-        program.RecordedData = nullptr;
+        program.RecordedData.Reset();
         program.RecordedBytes = 0;
         form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
         form.ProgressBar1.SetPosition(0);
@@ -174,9 +174,12 @@ void ReadShownPage(Program& program, HRESULT& result) {
     std::int64_t length = static_cast<std::int64_t>(screenBytes) - 1;
     if (program.ShowOffset + length >= copyBytes) length = copyBytes - program.ShowOffset;
     std::memset(program.ScopeBuffer.Bytes(), 0, screenBytes);
-    if (length > 0 && program.ShowData != nullptr) {
-        std::memcpy(program.ScopeBuffer.Bytes(), program.ShowData + program.ShowOffset,
-                    static_cast<std::size_t>(length));
+    // The shown block may be shorter than the copy's size says (a load that kept
+    // an older copy); nothing past its end is read.
+    const auto shownBytes = static_cast<std::int64_t>(program.ShowData.ByteSize());
+    if (length > 0 && program.ShowOffset < shownBytes) {
+        std::memcpy(program.ScopeBuffer.Bytes(), program.ShowData.Data() + program.ShowOffset,
+                    static_cast<std::size_t>(std::min(length, shownBytes - program.ShowOffset)));
     }
     program.SampleCount = length > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(
                                            length / blockAlign, copyBytes / blockAlign))

@@ -45,7 +45,11 @@ void TrackBar1Change(Program& program) {
 void ApplyTimeBase(Program& program) {
     FormControls& form = program.Form;
     AudioDevices& audio = program.Audio;
-    if (audio.CaptureBuffer && audio.CaptureBuffer->Stop() != DS_OK) return;
+    // A recording in progress keeps its capture: resizing the window or choosing a
+    // scale while it records must not cut it short.
+    if (program.Mode != OperatingMode::Recording && audio.CaptureBuffer &&
+        audio.CaptureBuffer->Stop() != DS_OK)
+        return;
 
     const int fps = form.TrackBar1.Position();
     form.Timer1.SetInterval(1000 / fps);

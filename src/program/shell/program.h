@@ -9,6 +9,7 @@
 
 #include "audio/devices.h"
 #include "drawing/drawing_state.h"
+#include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
 #include "program/scope/time_base.h"
@@ -61,7 +62,8 @@ struct Program : StartUpValues,
                  TimeBaseValues,
                  AcquisitionValues,
                  TraceValues,
-                 RecordingValues {
+                 RecordingValues,
+                 PlaybackValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

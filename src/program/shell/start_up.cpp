@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "program/playback/playback.h"
 #include "program/scope/time_base.h"
 #include "program/shell/command_line.h"
 #include "program/shell/panel.h"
@@ -35,5 +36,6 @@ void FormCreate(Program& program) {
 }
 
 void ShutDown(Program& program) {
+    CloseMiddleOutput(program);
     ReleaseSoundObjects(program.Audio);
 }

@@ -2,6 +2,8 @@
 
 #include "program/info/about_help.h"
 #include "program/info/driver_report.h"
+#include "program/playback/playback.h"
+#include "program/recording/recorder.h"
 #include "program/scope/acquisition.h"
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
@@ -22,4 +24,7 @@ void WireHandlers(Program& program) {
     form.InfoBtn.OnClick = [p] { InfoBtnClick(*p); };
     form.AboutBtn.OnClick = [p] { AboutBtnClick(*p); };
     form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
+    form.RecordBtn.OnClick = [p] { RecordBtnClick(*p); };
+    form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
+    form.PopupMenu1[6].OnClick = [p] { PlayMiddle1Click(*p); };  // "Play Middle"
 }

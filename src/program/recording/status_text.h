@@ -1,0 +1,17 @@
+// One line of text on the scope screen, used by the recorder and the WAV files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Program;
+
+// Clears DrawBitmap to BackColor, writes `text` at (100, 100) with the bitmap's
+// canvas in its current font and brush, and shows the bitmap on the paint box. The
+// text stays until the next frame replaces it. Does nothing without a bitmap.
+void ShowStatusText(Program& program, std::string_view text);
+
+// Seconds of `bytes` bytes at `bytesPerSecond` for a status line: two decimals and
+// a point in any locale ("10.00"); "0.00" when there is no rate.
+std::string StatusSeconds(std::uint64_t bytes, std::uint64_t bytesPerSecond);

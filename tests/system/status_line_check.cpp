@@ -1,0 +1,72 @@
+// Reads a screenshot of the oscilloscope showing a status line and checks what a
+// user would see: the whole screen in the dark-green background, with one line of
+// white text whose top left corner lies at (100, 100) of the screen and nothing
+// drawn anywhere else (no trace, grid or labels).
+//
+// Usage: status_line_check <png> <min text width> <max text width>
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr QRgb Background = qRgb(0x10, 0x30, 0x10);
+
+bool IsBackground(QRgb p) {
+    return (p & 0xFFFFFF) == (Background & 0xFFFFFF);
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "status_line_check: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return Fail("usage: status_line_check <png> <min text width> <max text width>");
+    QGuiApplication app(argc, argv);
+    const QImage image(QString::fromLocal8Bit(argv[1]));
+    if (image.isNull()) return Fail("cannot read the screenshot");
+
+    // The screen is the bounding box of the background colour.
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!IsBackground(image.pixel(x, y))) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    std::printf("screen: %d x %d at (%d, %d)\n", right - left + 1, bottom - top + 1, left, top);
+    if (right - left < 300 || bottom - top < 200) return Fail("no oscilloscope screen found");
+
+    // Every pixel that is not background: where it lies.
+    int inkLeft = image.width(), inkTop = image.height(), inkRight = -1, inkBottom = -1;
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if (IsBackground(image.pixel(x, y))) continue;
+            ++ink;
+            inkLeft = std::min(inkLeft, x - left);
+            inkTop = std::min(inkTop, y - top);
+            inkRight = std::max(inkRight, x - left);
+            inkBottom = std::max(inkBottom, y - top);
+        }
+    }
+    std::printf("ink: %d pixels from (%d, %d) to (%d, %d) of the screen\n", ink, inkLeft, inkTop,
+                inkRight, inkBottom);
+    if (ink == 0) return Fail("the screen is empty");
+    if (inkLeft < 100 || inkLeft > 103 || inkTop < 100 || inkTop > 106)
+        return Fail("the text does not start at (100, 100)");
+    if (inkBottom - inkTop > 16) return Fail("more than one line of text, or other drawing");
+    const int width = inkRight - inkLeft + 1;
+    if (width < std::atoi(argv[2]) || width > std::atoi(argv[3]))
+        return Fail("the text is not as long as the line should be");
+    std::puts("status_line_check: one line of text on the empty screen");
+    return 0;
+}
