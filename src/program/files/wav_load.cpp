@@ -8,6 +8,7 @@
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
+#include "samples/large_pages.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -43,15 +44,22 @@ void LoadBtnClick(Program& program) {
 bool LoadWavFile(Program& program, const std::string& name) {
     const std::span<const std::int32_t> rates{program.SampleRateTable.data(),
                                               static_cast<std::size_t>(program.SampleRateCount)};
-    const WavReadResult file = ReadWavFile(std::filesystem::path(name), rates);
-    if (!file.Accepted()) return Refuse(program, name);
+    // The sound is read straight into a block of its own, which becomes the
+    // recording, its working copy and the view: a middle edit points all three at
+    // the copy anyway, and a long file is held once. A refused file's block is let
+    // go of here.
+    SampleBlock sound = SampleBlock::Zeroed(0);
+    const WavReadResult file = ReadWavFile(
+        std::filesystem::path(name), rates, [&sound](std::uint32_t bytes) -> std::uint8_t* {
+            sound = SampleBlock::Zeroed(bytes);
+            if (!sound) return nullptr;
+            AdviseLargePages(sound.Data(), bytes);
+            return sound.Data();
+        });
+    if (!file.Accepted() || !sound) return Refuse(program, name);
     const std::int32_t rateIndex =
         IndexOfSampleRate(program, static_cast<std::int32_t>(file.header.nSamplesPerSec));
     if (rateIndex == 0) return Refuse(program, name);
-    // One block for the recording, its working copy and the view: a middle edit
-    // points all three at the copy anyway, and a long file is held once.
-    SampleBlock sound = SampleBlock::CopyOf({file.sound.get(), file.soundBytes});
-    if (!sound) return Refuse(program, name);
 
     const std::uint32_t bytes = file.soundBytes;
     program.SampleRate = static_cast<std::int32_t>(file.header.nSamplesPerSec);
