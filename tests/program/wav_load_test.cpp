@@ -2,10 +2,11 @@
 // length and is shown from memory; the file's rate becomes the program's; every file
 // the reader refuses gets the one message and changes nothing; a load stops a
 // running recording first and keeps it; the longest recording the program makes loads.
+#include "program/files/wav_load.h"
+
 #include <cstring>
 #include <functional>
 
-#include "program/files/wav_load.h"
 #include "program/files/wav_save.h"
 #include "program/files_fixture.h"
 #include "wav/wav_reader.h"
@@ -112,8 +113,8 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     const std::vector<TColor> screen = Screen();
 
     auto expectUnchanged = [&](const std::string& name) {
-        EXPECT_EQ(dialogs.Messages,
-                  std::vector<std::string>{"error - sorry, cannot open this file \"" + name + "\""});
+        EXPECT_EQ(dialogs.Messages, std::vector<std::string>{
+                                        "error - sorry, cannot open this file \"" + name + "\""});
         EXPECT_EQ(program.RecordedData, recording);
         EXPECT_EQ(program.RecordingCopy, recording);
         EXPECT_FALSE(program.ShowData);
@@ -132,9 +133,21 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     };
 
     const RefusedFile spoiled[] = {
-        {"stereo", [](WavHeader& h) { h.nChannels = 2; h.nBlockAlign = 4; }},
-        {"8-bit", [](WavHeader& h) { h.wBitsPerSample = 8; h.nBlockAlign = 1; }},
-        {"24-bit", [](WavHeader& h) { h.wBitsPerSample = 24; h.nBlockAlign = 3; }},
+        {"stereo",
+         [](WavHeader& h) {
+             h.nChannels = 2;
+             h.nBlockAlign = 4;
+         }},
+        {"8-bit",
+         [](WavHeader& h) {
+             h.wBitsPerSample = 8;
+             h.nBlockAlign = 1;
+         }},
+        {"24-bit",
+         [](WavHeader& h) {
+             h.wBitsPerSample = 24;
+             h.nBlockAlign = 3;
+         }},
         {"96000 Hz", [](WavHeader& h) { h.nSamplesPerSec = 96000; }},
         {"not PCM", [](WavHeader& h) { h.wFormatTag = 3; }},
         {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }},

@@ -1,12 +1,13 @@
 // Save through SaveBtn and the block writer: the file's bytes, the rate of the
 // recording in its header whatever the rate bar shows, the status line only when
 // the file was written, each failing step's message, and paths used whole.
+#include "program/files/wav_save.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <optional>
 
-#include "program/files/wav_save.h"
 #include "program/files_fixture.h"
 
 namespace {
@@ -125,8 +126,8 @@ TEST_F(WavSaveTest, FailedStepsAreNamedAndLeaveNoPartOfTheFile) {
             Save(c.name);
             EXPECT_FALSE(WriteWavBlock(program, c.name, program.RecordedData.Bytes()));
         }
-        EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{c.recordingText + c.name,
-                                                              c.blockText + c.name}));
+        EXPECT_EQ(dialogs.Messages,
+                  (std::vector<std::string>{c.recordingText + c.name, c.blockText + c.name}));
         EXPECT_EQ(Screen(), ScreenOf(c.name + " not saved."));
         EXPECT_FALSE(std::filesystem::is_regular_file(c.name));
     }

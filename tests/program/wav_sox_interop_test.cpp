@@ -57,7 +57,7 @@ TEST_F(WavSoxInterop, SoxReadsTheSavedRecordingBitForBit) {
 TEST_F(WavSoxInterop, FileMadeBySoxLoadsWithItsSamplesAndRate) {
     const std::string name = File("made by sox.wav");
     Output("sox -n -r 48000 -b 16 -c 1 -e signed-integer " + Quoted(name) +
-        " synth 0.25 sine 1000 vol 0.8");
+           " synth 0.25 sine 1000 vol 0.8");
     Load(name);
 
     ASSERT_TRUE(dialogs.Messages.empty());

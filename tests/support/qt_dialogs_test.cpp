@@ -32,8 +32,7 @@ TEST(QtDialogsTest, FileDialogsTakeTheFilterAndTheFolderAndGiveTheWholePath) {
     runner.OnShow = [&](QDialog& shown) {
         auto& dialog = dynamic_cast<QFileDialog&>(shown);
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dialog.nameFilters(),
-                  QStringList({"Audio File (*.WAV *.wav)", "All files (*)"}));
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Audio File (*.WAV *.wav)", "All files (*)"}));
         EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_TRUE(dialog.defaultSuffix().isEmpty());

@@ -71,8 +71,8 @@ std::string FileTypeDescription(std::uint32_t type) {
 
 std::string BuildFileFilter(std::uint32_t type, bool withAllFiles) {
     const std::string extension = FileTypeExtension(type);
-    std::string filter = Cut(FileTypeDescription(type) + " (*." + extension + ")|*." + extension,
-                             TypeTextLength);
+    std::string filter =
+        Cut(FileTypeDescription(type) + " (*." + extension + ")|*." + extension, TypeTextLength);
     if (withAllFiles) filter += "|All files (*.*)|*.*";
     return Cut(std::move(filter), FilterLength);
 }

@@ -49,13 +49,13 @@ bool LoadWavFile(Program& program, const std::string& name) {
     // the copy anyway, and a long file is held once. A refused file's block is let
     // go of here.
     SampleBlock sound = SampleBlock::Zeroed(0);
-    const WavReadResult file = ReadWavFile(
-        std::filesystem::path(name), rates, [&sound](std::uint32_t bytes) -> std::uint8_t* {
-            sound = SampleBlock::Zeroed(bytes);
-            if (!sound) return nullptr;
-            AdviseLargePages(sound.Data(), bytes);
-            return sound.Data();
-        });
+    const WavSoundMemory intoBlock = [&sound](std::uint32_t bytes) -> std::uint8_t* {
+        sound = SampleBlock::Zeroed(bytes);
+        if (!sound) return nullptr;
+        AdviseLargePages(sound.Data(), bytes);
+        return sound.Data();
+    };
+    const WavReadResult file = ReadWavFile(std::filesystem::path(name), rates, intoBlock);
     if (!file.Accepted() || !sound) return Refuse(program, name);
     const std::int32_t rateIndex =
         IndexOfSampleRate(program, static_cast<std::int32_t>(file.header.nSamplesPerSec));
