@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "samples/large_pages.h"
+
 namespace {
 
 // The first check of the header that fails, or Accepted.
@@ -114,6 +116,8 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
+            // The read writes every page at once; large pages save most of its faults.
+            AdviseLargePages(sound.get(), bytes);
             return sound.get();
         });
     if (result.Accepted() && result.soundBytes > 0) result.sound = std::move(sound);
