@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "samples/large_pages.h"
+
 namespace {
 
 // The first check of the header that fails, or Accepted.
@@ -35,10 +37,19 @@ bool MayHold(const std::filesystem::path& path, std::uint64_t bytes) {
     return error || size >= bytes;
 }
 
-// Reads exactly `bytes` bytes. A block this large bypasses the stream's own buffer.
+// Reads exactly `bytes` bytes, in pieces of a few megabytes that bypass the
+// stream's own buffer (one read call of hundreds of megabytes is slower on some
+// kernels than the same bytes in pieces).
 bool ReadAll(std::ifstream& in, std::uint8_t* into, std::size_t bytes) {
-    in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(bytes));
-    return in.gcount() == static_cast<std::streamsize>(bytes);
+    constexpr std::size_t Piece = std::size_t{4} << 20;
+    while (bytes > 0) {
+        const std::size_t now = std::min(bytes, Piece);
+        in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(now));
+        if (in.gcount() != static_cast<std::streamsize>(now)) return false;
+        into += now;
+        bytes -= now;
+    }
+    return true;
 }
 
 WavReadCheck FailedReadCheck(const std::ifstream& in, WavReadCheck shortFile) {
@@ -48,7 +59,8 @@ WavReadCheck FailedReadCheck(const std::ifstream& in, WavReadCheck shortFile) {
 }  // namespace
 
 WavReadResult ReadWavFile(const std::filesystem::path& path,
-                          std::span<const std::int32_t> acceptedRates) {
+                          std::span<const std::int32_t> acceptedRates,
+                          const WavSoundMemory& memory) {
     WavReadResult result;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
@@ -72,15 +84,13 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
         result.check = WavReadCheck::DataBeyondFile;
         return result;
     }
-    std::unique_ptr<std::uint8_t[]> sound;
     if (dataBytes > 0) {
-        try {
-            sound = std::make_unique_for_overwrite<std::uint8_t[]>(dataBytes);
-        } catch (const std::bad_alloc&) {
+        std::uint8_t* into = memory(dataBytes);
+        if (into == nullptr) {
             result.check = WavReadCheck::NoMemory;
             return result;
         }
-        if (!ReadAll(in, sound.get(), dataBytes)) {
+        if (!ReadAll(in, into, dataBytes)) {
             result.check = FailedReadCheck(in, WavReadCheck::DataBeyondFile);
             return result;
         }
@@ -93,7 +103,24 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
 
     // Half a sample at the end is no sound; everything downstream counts whole samples.
     result.soundBytes = dataBytes - dataBytes % WavBlockAlign;
-    if (result.soundBytes > 0) result.sound = std::move(sound);
+    return result;
+}
+
+WavReadResult ReadWavFile(const std::filesystem::path& path,
+                          std::span<const std::int32_t> acceptedRates) {
+    std::unique_ptr<std::uint8_t[]> sound;
+    WavReadResult result =
+        ReadWavFile(path, acceptedRates, [&sound](std::uint32_t bytes) -> std::uint8_t* {
+            try {
+                sound = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            // The read writes every page at once; large pages save most of its faults.
+            AdviseLargePages(sound.get(), bytes);
+            return sound.get();
+        });
+    if (result.Accepted() && result.soundBytes > 0) result.sound = std::move(sound);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,17 @@ struct WavReadResult {
 // the data bytes that the header promises (bytes after them are ignored).
 WavReadResult ReadWavFile(const std::filesystem::path& path,
                           std::span<const std::int32_t> acceptedRates);
+
+// Memory for `bytes` bytes of sound that the reader fills; null when it cannot be had.
+using WavSoundMemory = std::function<std::uint8_t*(std::uint32_t bytes)>;
+
+// Reads as above, but the sound goes straight into the memory that `memory` gives
+// (asked once, only after every header check passed and only for a data size above
+// 0), so that the caller holds it in a block of its own without a second copy. The
+// result's `sound` stays null; a refused file may have filled part of that memory.
+WavReadResult ReadWavFile(const std::filesystem::path& path,
+                          std::span<const std::int32_t> acceptedRates,
+                          const WavSoundMemory& memory);
 
 // The message of a refused load: "error - sorry, cannot open this file " followed by
 // the file name in double quotes.

@@ -1,16 +1,23 @@
 #include "wav/wav_writer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 
 #include "wav/wav_header.h"
 
 namespace {
 
-// Writes in one call; the stream hands a block this large straight to the system,
-// and a short write leaves the stream bad.
+// Writes in pieces of a few megabytes: the stream hands each straight to the
+// system, and one write call of hundreds of megabytes is several times slower on
+// some kernels than the same bytes in pieces. A short write leaves the stream bad.
 bool WriteAll(std::ofstream& out, std::span<const std::uint8_t> bytes) {
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    constexpr std::size_t Piece = std::size_t{4} << 20;
+    while (!bytes.empty() && out) {
+        const std::size_t now = std::min(bytes.size(), Piece);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(now));
+        bytes = bytes.subspan(now);
+    }
     return static_cast<bool>(out);
 }
 

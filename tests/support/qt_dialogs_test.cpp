@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 #include "support/modal_runner.h"
 
 namespace {
@@ -13,6 +17,39 @@ TEST(QtDialogsTest, MessageBoxGoesThroughTheModalRunner) {
     ASSERT_EQ(runner.Shown.size(), 1u);
     EXPECT_EQ(runner.Shown[0].ClassName, "QMessageBox");
     EXPECT_EQ(runner.Shown[0].Text("qt_msgbox_label"), "cannot find a microphone");
+}
+
+// The save dialog takes the filter entries, starts in the folder, keeps Qt's
+// question before an existing file is replaced and adds no extension; its answer is
+// the whole path, or nothing when cancelled.
+TEST(QtDialogsTest, FileDialogsTakeTheFilterAndTheFolderAndGiveTheWholePath) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string start = folder.path().toStdString();
+    ScriptedModalRunner runner;
+    QtDialogs dialogs(runner);
+    const std::string chosen = start + "/" + std::string(300, 'n');
+    runner.OnShow = [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<QFileDialog&>(shown);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Audio File (*.WAV *.wav)", "All files (*)"}));
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+        dialog.selectFile(QString::fromStdString(chosen));
+        return int(QDialog::Accepted);
+    };
+    const FileDialogRequest save{FileDialogRequest::Kind::Save,
+                                 "Audio File (*.WAV *.wav);;All files (*)", start};
+    EXPECT_EQ(dialogs.AskFileName(save), chosen);
+
+    runner.OnShow = [](QDialog& shown) {
+        EXPECT_EQ(dynamic_cast<QFileDialog&>(shown).acceptMode(), QFileDialog::AcceptOpen);
+        return int(QDialog::Rejected);
+    };
+    FileDialogRequest open = save;
+    open.DialogKind = FileDialogRequest::Kind::Open;
+    EXPECT_EQ(dialogs.AskFileName(open), std::nullopt);
 }
 
 }  // namespace

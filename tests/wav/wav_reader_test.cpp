@@ -218,6 +218,41 @@ TEST(WavReader, AcceptsTheLongestRecording) {
     EXPECT_EQ(read.sound[MaxWavDataBytes - 1], 0);
 }
 
+// The caller's memory is asked for once, for the data size, only for a file that
+// passed every header check; the sound, more than one piece of reading long, lands
+// there whole.
+TEST(WavReader, ReadsTheSoundIntoTheCallersMemory) {
+    TempDir dir;
+    const auto sound = TestSound(2'600'000);
+    const auto path = dir.File("long.wav");
+    ASSERT_EQ(WriteWavFile(path, 22050, sound), WavWriteStep::None);
+    std::vector<std::uint32_t> asked;
+    std::vector<std::uint8_t> memory;
+    const WavSoundMemory give = [&](std::uint32_t bytes) {
+        asked.push_back(bytes);
+        memory.resize(bytes);
+        return memory.data();
+    };
+
+    const WavReadResult read = ReadWavFile(path, Rates, give);
+    ASSERT_EQ(read.check, WavReadCheck::Accepted);
+    EXPECT_EQ(asked, std::vector<std::uint32_t>{5'200'000});
+    EXPECT_EQ(read.soundBytes, 5'200'000u);
+    EXPECT_EQ(read.sound, nullptr);
+    EXPECT_TRUE(memory == sound);
+
+    asked.clear();
+    std::vector<std::uint8_t> stereo = wavtest::FileBytes(MakeWavHeader(22050, 4), TestSound(2));
+    stereo[22] = 2;
+    WriteBytes(path, stereo);
+    EXPECT_EQ(ReadWavFile(path, Rates, give).check, WavReadCheck::NotMono);
+    EXPECT_TRUE(asked.empty());
+
+    WriteBytes(path, wavtest::FileBytes(MakeWavHeader(22050, 4), TestSound(2)));
+    const WavSoundMemory none = [](std::uint32_t) -> std::uint8_t* { return nullptr; };
+    EXPECT_EQ(ReadWavFile(path, Rates, none).check, WavReadCheck::NoMemory);
+}
+
 TEST(WavReader, MessageOfARefusedLoadQuotesTheName) {
     EXPECT_EQ(WavLoadFailedMessage("/home/me/a b.wav"),
               "error - sorry, cannot open this file \"/home/me/a b.wav\"");

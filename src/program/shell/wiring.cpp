@@ -1,5 +1,7 @@
 #include "program/shell/wiring.h"
 
+#include "program/files/wav_load.h"
+#include "program/files/wav_save.h"
 #include "program/info/about_help.h"
 #include "program/info/driver_report.h"
 #include "program/playback/playback.h"
@@ -26,5 +28,7 @@ void WireHandlers(Program& program) {
     form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
     form.RecordBtn.OnClick = [p] { RecordBtnClick(*p); };
     form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
+    form.SaveBtn.OnClick = [p] { SaveBtnClick(*p); };
+    form.LoadBtn.OnClick = [p] { LoadBtnClick(*p); };
     form.PopupMenu1[6].OnClick = [p] { PlayMiddle1Click(*p); };  // "Play Middle"
 }

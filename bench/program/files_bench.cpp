@@ -1,0 +1,177 @@
+// Save and Load of long recordings through the program's handlers, beside `cp` of
+// the same file on the same disk, in the same run: 600 s at 22,050 Hz (26,460,000
+// bytes) and 600 s at 190,000 Hz (228,000,000 bytes). The goal is at most twice
+// the time of `cp`. Save is WriteRecordingWav of the recording; Load is LoadWavFile,
+// which also makes the loaded block the recording, its copy and the view, moves the
+// rate and prepares playback.
+//
+// Each iteration times the handler, then `cp` of the file; the counters give cp's
+// mean time and the ratio. The files go to the folder named by OSC_WAV_BENCH_DIR,
+// else to the current folder, and are removed at the end.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/virtual_sound.h"
+#include "program/files/wav_load.h"
+#include "program/files/wav_save.h"
+#include "program/shell/form_controls.h"
+#include "program/shell/program.h"
+#include "program/shell/start_up.h"
+#include "program/shell/wiring.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path Folder() {
+    static const std::filesystem::path folder = [] {
+        const char* chosen = std::getenv("OSC_WAV_BENCH_DIR");
+        auto path = std::filesystem::path(chosen != nullptr ? chosen : ".") / "files_bench_files";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// A created program, stopped, on the virtual devices.
+struct BenchProgram {
+    BenchProgram() {
+        program.CommandLine = {"oscilloscope"};
+        LoadFormDescription(program.Form);
+        WireHandlers(program);
+        FormCreate(program);
+    }
+    VirtualSoundSystem sound{VirtualSoundSystem::TimeMode::Stepped};
+    SteppedClock clock;
+    ScriptedDialogs dialogs;
+    AboutSettings aboutSettings;
+    ScriptedAboutBox aboutBox{aboutSettings};
+    ScriptedUrlOpener opener;
+    Program program{{clock, dialogs, sound, aboutBox, aboutSettings, opener}};
+};
+
+// A recording of `bytes` bytes of noise at the rate that gives 600 s.
+void GiveRecording(Program& program, std::size_t bytes) {
+    std::vector<std::uint8_t> noise(bytes);
+    std::uint32_t state = 1;
+    for (auto& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    const auto rate = static_cast<std::int32_t>(bytes / 1200);
+    program.SampleRate = rate;
+    program.RecordedData = SampleBlock::CopyOf(noise);
+    program.RecordedBytes = static_cast<std::uint32_t>(bytes);
+    program.RecordedSeconds = 600.0;
+    SetUpPlaybackFormat(program.Audio, rate, 600.0, program.Audio.LastResult);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Copies `source` to a new file with cp; the seconds it took, or a negative value
+// when cp failed.
+double TimeCp(const std::string& source) {
+    const std::string to = (Folder() / "copy.wav").string();
+    std::filesystem::remove(to);
+    std::vector<char*> argv = {const_cast<char*>("cp"), const_cast<char*>("--"),
+                               const_cast<char*>(source.c_str()), const_cast<char*>(to.c_str()),
+                               nullptr};
+    const auto start = Clock::now();
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (waitpid(child, &status, 0) != child || status != 0) return -1;
+    return SecondsSince(start);
+}
+
+// `prepare` runs untimed before each operation; `file` is what cp copies.
+template <typename Prepare, typename Operation>
+void AgainstCp(benchmark::State& state, const std::string& file, Prepare prepare,
+               Operation operation) {
+    double ours = 0;
+    double cp = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto start = Clock::now();
+        if (!operation()) {
+            state.SkipWithError("the handler failed");
+            break;
+        }
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        const double cpSeconds = TimeCp(file);
+        if (cpSeconds < 0) {
+            state.SkipWithError("cp failed");
+            break;
+        }
+        ours += seconds;
+        cp += cpSeconds;
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    if (cp > 0) {
+        state.counters["cp_ms"] = 1000 * cp / static_cast<double>(state.iterations());
+        state.counters["x_cp"] = ours / cp;
+    }
+}
+
+void BM_SaveRecording(benchmark::State& state) {
+    BenchProgram bench;
+    GiveRecording(bench.program, static_cast<std::size_t>(state.range(0)));
+    const std::string name = (Folder() / "saved.wav").string();
+    AgainstCp(
+        state, name, [&] { std::filesystem::remove(name); },
+        [&] { return WriteRecordingWav(bench.program, name); });
+}
+
+void BM_LoadRecording(benchmark::State& state) {
+    BenchProgram bench;
+    const std::string name = (Folder() / "loaded.wav").string();
+    {
+        BenchProgram writer;
+        GiveRecording(writer.program, static_cast<std::size_t>(state.range(0)));
+        if (!WriteRecordingWav(writer.program, name)) std::abort();
+    }
+    // The previous load's blocks are let go of untimed.
+    AgainstCp(
+        state, name,
+        [&] {
+            bench.program.RecordedData.Reset();
+            bench.program.RecordingCopy.Reset();
+            bench.program.ShowData.Reset();
+        },
+        [&] { return LoadWavFile(bench.program, name); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(26'460'000)->Arg(228'000'000)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK(BM_SaveRecording)->Apply(Sizes);
+BENCHMARK(BM_LoadRecording)->Apply(Sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}
