@@ -8,6 +8,8 @@
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
+#include "program/view/middle_edits.h"
+#include "program/view/recorded_view.h"
 
 void WireHandlers(Program& program) {
     FormControls& form = program.Form;
@@ -26,5 +28,12 @@ void WireHandlers(Program& program) {
     form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
     form.RecordBtn.OnClick = [p] { RecordBtnClick(*p); };
     form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
-    form.PopupMenu1[6].OnClick = [p] { PlayMiddle1Click(*p); };  // "Play Middle"
+    form.ShowBtn.OnClick = [p] { ShowBtnClick(*p); };
+    auto& menu = form.PopupMenu1;
+    menu[PopupItem::SetMarkBegin1].OnClick = [p] { SetMarkBegin1Click(*p); };
+    menu[PopupItem::SetMarkEnd1].OnClick = [p] { SetMarkEnd1Click(*p); };
+    menu[PopupItem::ClearMarks1].OnClick = [p] { ClearMarks1Click(*p); };
+    menu[PopupItem::ClearMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Press); };
+    menu[PopupItem::ZeroMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Zero); };
+    menu[PopupItem::PlayMiddle1].OnClick = [p] { PlayMiddle1Click(*p); };
 }
