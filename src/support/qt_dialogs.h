@@ -1,4 +1,5 @@
-// The desktop's message boxes, shown through the program's modal runner.
+// The desktop's message boxes and file dialogs, shown through the program's modal
+// runner.
 #pragma once
 
 #include "support/services.h"
@@ -9,6 +10,7 @@ class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(ModalRunner& runner) : runner_(runner) {}
     void ShowMessage(const std::string& text) override;
+    std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
 
 private:
     ModalRunner& runner_;

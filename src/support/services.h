@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,17 +33,43 @@ class SteppedClock final : public Clock {
     std::uint32_t now_;
 };
 
-// Modal message boxes of the main window.
+// A file dialog to run: open an existing file or name one to save.
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind DialogKind = Kind::Open;
+    // Filter entries in the desktop's form: "Audio File (*.WAV *.wav);;All files (*)".
+    std::string Filter;
+    // Where the dialog starts; empty leaves the choice to the dialog.
+    std::string InitialDir;
+
+    bool operator==(const FileDialogRequest&) const = default;
+};
+
+// Modal message boxes and file dialogs of the main window.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
     // A modal box with the text and an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+    // Runs a file dialog; the chosen file's whole path, or nothing when cancelled.
+    // A save dialog asks before it lets the user name an existing file.
+    virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
 };
 
-// Keeps what would have been shown.
+// Keeps what would have been shown, and answers file dialogs from a script.
 class ScriptedDialogs : public Dialogs {
   public:
     std::vector<std::string> Messages;
+    std::vector<FileDialogRequest> FileDialogs;
+    // Answers in order; a file dialog with no answer left is cancelled.
+    std::deque<std::optional<std::string>> FileAnswers;
+
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    std::optional<std::string> AskFileName(const FileDialogRequest& request) override {
+        FileDialogs.push_back(request);
+        if (FileAnswers.empty()) return std::nullopt;
+        std::optional<std::string> answer = std::move(FileAnswers.front());
+        FileAnswers.pop_front();
+        return answer;
+    }
 };

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"MarkBeginWithARecording", Where::Idle, P::SetMarkBegin1, false},
                     ModeCase{"MarkEndWithARecording", Where::Idle, P::SetMarkEnd1, false},
                     ModeCase{"ClearMarksWithARecording", Where::Idle, P::ClearMarks1, true},
+                    ModeCase{"SaveMiddleWithARecording", Where::Idle, P::SaveMiddle, true},
                     ModeCase{"PressMiddleWithARecording", Where::Idle, P::ClearMiddle1, true},
                     ModeCase{"ZeroMiddleWhileTheScopeRuns", Where::ScopeRunning, P::ZeroMiddle1, true},
                     ModeCase{"PlayMiddleWithARecording", Where::Idle, P::PlayMiddle1, false},

@@ -1,5 +1,7 @@
 #include "program/shell/wiring.h"
 
+#include "program/files/wav_load.h"
+#include "program/files/wav_save.h"
 #include "program/info/about_help.h"
 #include "program/info/driver_report.h"
 #include "program/playback/playback.h"
@@ -10,6 +12,7 @@
 #include "program/shell/program.h"
 #include "program/view/middle_edits.h"
 #include "program/view/recorded_view.h"
+#include "program/view/save_middle.h"
 
 void WireHandlers(Program& program) {
     FormControls& form = program.Form;
@@ -28,11 +31,14 @@ void WireHandlers(Program& program) {
     form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
     form.RecordBtn.OnClick = [p] { RecordBtnClick(*p); };
     form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
+    form.SaveBtn.OnClick = [p] { SaveBtnClick(*p); };
+    form.LoadBtn.OnClick = [p] { LoadBtnClick(*p); };
     form.ShowBtn.OnClick = [p] { ShowBtnClick(*p); };
     auto& menu = form.PopupMenu1;
     menu[PopupItem::SetMarkBegin1].OnClick = [p] { SetMarkBegin1Click(*p); };
     menu[PopupItem::SetMarkEnd1].OnClick = [p] { SetMarkEnd1Click(*p); };
     menu[PopupItem::ClearMarks1].OnClick = [p] { ClearMarks1Click(*p); };
+    menu[PopupItem::SaveMiddle].OnClick = [p] { SaveMiddleClick(*p); };
     menu[PopupItem::ClearMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Press); };
     menu[PopupItem::ZeroMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Zero); };
     menu[PopupItem::PlayMiddle1].OnClick = [p] { PlayMiddle1Click(*p); };

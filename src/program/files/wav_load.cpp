@@ -1,0 +1,82 @@
+#include "program/files/wav_load.h"
+
+#include <filesystem>
+#include <span>
+
+#include "program/files/file_dialogs.h"
+#include "program/recording/status_text.h"
+#include "program/scope/time_base.h"
+#include "program/shell/panel.h"
+#include "program/shell/program.h"
+#include "wav/wav_reader.h"
+
+namespace {
+
+bool Refuse(Program& program, const std::string& name) {
+    program.Services.Messages.ShowMessage(WavLoadFailedMessage(name));
+    return false;
+}
+
+// Bytes a second for the status line: the header's nAvgBytesPerSec, or rate x block
+// align where the header gives 0.
+std::uint64_t StatusBytesPerSecond(const WavHeader& header) {
+    if (header.nAvgBytesPerSec != 0) return header.nAvgBytesPerSec;
+    return std::uint64_t{header.nSamplesPerSec} * header.nBlockAlign;
+}
+
+}  // namespace
+
+void LoadBtnClick(Program& program) {
+    if (program.Mode == OperatingMode::ScopeRunning) {
+        program.Form.StartOscBtn.Click();
+    } else if (program.Mode == OperatingMode::Recording) {
+        // Keeps what was recorded so far, before the load replaces the capture.
+        program.Form.RecordBtn.Click();
+    }
+    std::string name;
+    if (!AskOpenFileName(program, name)) return;
+    LoadWavFile(program, name);
+    program.Mode = OperatingMode::IdleWithRecording;
+    UpdateControlPanel(program);
+}
+
+bool LoadWavFile(Program& program, const std::string& name) {
+    const std::span<const std::int32_t> rates{program.SampleRateTable.data(),
+                                              static_cast<std::size_t>(program.SampleRateCount)};
+    const WavReadResult file = ReadWavFile(std::filesystem::path(name), rates);
+    if (!file.Accepted()) return Refuse(program, name);
+    const std::int32_t rateIndex =
+        IndexOfSampleRate(program, static_cast<std::int32_t>(file.header.nSamplesPerSec));
+    if (rateIndex == 0) return Refuse(program, name);
+    // One block for the recording, its working copy and the view: a middle edit
+    // points all three at the copy anyway, and a long file is held once.
+    SampleBlock sound = SampleBlock::CopyOf({file.sound.get(), file.soundBytes});
+    if (!sound) return Refuse(program, name);
+
+    const std::uint32_t bytes = file.soundBytes;
+    program.SampleRate = static_cast<std::int32_t>(file.header.nSamplesPerSec);
+    program.RecordedData = sound;
+    program.RecordedBytes = bytes;
+    program.RecordedSeconds = file.Seconds();
+
+    FormControls& form = program.Form;
+    SetTrackBarSilently(form.TrackBar3, rateIndex);
+    UpdateLabels(program);
+    UpdateControlPanel(program);
+    ApplyTimeBase(program);
+    SetUpPlaybackFormat(program.Audio, program.SampleRate, program.RecordedSeconds,
+                        program.Audio.LastResult);
+
+    ShowStatusText(program, name + " Loaded " + std::to_string(bytes) + " bytes. (" +
+                                StatusSeconds(bytes, StatusBytesPerSecond(file.header)) +
+                                " seconds)");
+    form.ProgressBar1.SetPosition(0);
+    form.ScrollBar1.SetPosition(0);
+    form.ScrollBar1.SetRange(form.ScrollBar1.Min(), static_cast<int>(bytes));
+    program.GridDirty = true;
+    program.ShowFromMemory = true;
+    program.RecordingCopyBytes = static_cast<std::int32_t>(bytes);
+    program.RecordingCopy = sound;
+    program.ShowData = std::move(sound);
+    return true;
+}
