@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End to end: the real program in an X server, on the virtual sound devices with a
-# square wave, records two seconds, shows the recording, pages on with the scroll
-# bar, sets both marks with right clicks on the trace, presses the middle and plays
-# it, all by mouse and keyboard. Meant to run under with_xvfb.sh (DISPLAY).
+# End to end: the real program in an X server, on the virtual sound devices, loads
+# a two-second WAV file of a square wave (made by sox) through the open dialog,
+# shows it, pages on with the scroll bar, sets both marks with right clicks on the
+# trace, presses the middle and plays it, all by mouse and keyboard. Meant to run
+# under with_xvfb.sh (DISPLAY).
 #
 # Usage: view_end_to_end.sh <oscilloscope binary> <mark columns checker> <png prefix>
 #
@@ -10,18 +11,20 @@
 # pressed middle is in <prefix>_pressed.png.
 set -euo pipefail
 program="$1"; checker="$2"; prefix="$3"
-for tool in import xdotool; do
+for tool in import xdotool sox; do
   if ! command -v "$tool" >/dev/null; then
-    echo "view_end_to_end.sh: $tool is missing (install imagemagick and xdotool)" >&2
+    echo "view_end_to_end.sh: $tool is missing (install imagemagick, xdotool and sox)" >&2
     exit 2
   fi
 done
 
 log="$(mktemp "${TMPDIR:-/tmp}/osc-program.XXXXXX")"
+sound_dir="$(mktemp -d "${TMPDIR:-/tmp}/osc-view.XXXXXX")"
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
   rm -f "$log"
+  rm -rf "$sound_dir"
 }
 trap cleanup EXIT
 
@@ -33,7 +36,10 @@ alive() {
   fi
 }
 
-OSCILLOSCOPE_AUDIO=virtual OSCILLOSCOPE_VIRTUAL_SIGNAL=square:100:0.3 QT_QPA_PLATFORM=xcb \
+sound="$sound_dir/square.wav"
+sox -n -r 22050 -b 16 -c 1 "$sound" synth 2 square 100 vol 0.3
+
+OSCILLOSCOPE_AUDIO=virtual OSCILLOSCOPE_VIRTUAL_SIGNAL=silence QT_QPA_PLATFORM=xcb \
   "$program" >"$log" 2>&1 &
 program_pid=$!
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Oscilloscope$' | head -n 1)"
@@ -58,10 +64,14 @@ menu_item() {
   sleep 0.3
 }
 
-click 8 192 113 25   # Record
-sleep 2
-click 8 192 113 25   # Stop..
+click 8 8 145 17     # Stop Oscilloscope: Load is enabled
 sleep 0.5
+click 56 288 41 17   # Load: the open dialog
+sleep 1.5
+xdotool type --delay 20 "$sound"
+xdotool key Return
+sleep 1
+alive "after the load"
 click 8 264 137 17   # Show recorded on Screen
 sleep 0.5
 xdotool mousemove --window "$window" 760 415 click 1  # the scroll bar's trough: one page on
