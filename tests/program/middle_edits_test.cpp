@@ -161,8 +161,11 @@ TEST_F(MiddleEditTest, PlayMiddlePlaysTheEditedSpanBetweenTheClickedMarks) {
     RightClick(131, P::SetMarkBegin1);  // sample 500
     RightClick(331, P::SetMarkEnd1);    // sample 1500
     RightClick(131, P::ClearMiddle1);
-    // The ramp's 500 becomes 498.5, rounded to the even 498.
+    // The ramp's 500 becomes 498.5, rounded to the even 498; the view now reads the
+    // edited copy instead of the capture buffer.
     EXPECT_EQ(Copy()[500], 498);
+    Tick(20);
+    EXPECT_EQ(program.ScopeBuffer.Samples()[500], 498);
     const std::size_t playedBefore = sound.Played().size();
     RightClick(131, P::PlayMiddle1);
     ASSERT_EQ(sound.Played().size(), playedBefore + 1);
