@@ -2,12 +2,12 @@
 // (read back byte by byte), and that the marks are cleared once the dialog ran.
 #include "program/view/save_middle.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "program/view_fixture.h"
 #include "wav/wav_header.h"
@@ -91,8 +91,8 @@ TEST_P(SaveSpanTest, WritesTheSpanOnlyWhenTheCopyHoldsIt) {
     EXPECT_EQ(header.dataSize, dataBytes);
     const std::vector<std::int16_t> all = Counting(3000);
     const auto* expected = reinterpret_cast<const std::uint8_t*>(all.data() + c.B);
-    EXPECT_TRUE(std::equal(bytes.begin() + WavHeaderBytes, bytes.end(), expected,
-                           expected + dataBytes));
+    EXPECT_TRUE(
+        std::equal(bytes.begin() + WavHeaderBytes, bytes.end(), expected, expected + dataBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,6 @@
 // The recorded view: Show, the marks from right clicks at known pixels, where they
 // are drawn (and where they are not), and the modes each pop-up command works in.
 #include "program/view/recorded_view.h"
-
 #include "program/view_fixture.h"
 
 namespace {
@@ -150,7 +149,7 @@ class ModeRuleTest : public ViewFixture, public testing::WithParamInterface<Mode
 TEST_P(ModeRuleTest, CommandsOutsideTheirModesOnlyShowTheMessage) {
     const ModeCase& c = GetParam();
     Loaded(std::vector<std::int16_t>(3000, 1000));
-    if (c.Mode != Where::Idle) program.Form.StartOscBtn.Click();   // Mode 1
+    if (c.Mode != Where::Idle) program.Form.StartOscBtn.Click();          // Mode 1
     if (c.Mode == Where::ScopeStopped) program.Form.StartOscBtn.Click();  // Mode 8
     const OperatingMode mode = program.Mode;
     program.MarkBegin = 100;
@@ -172,16 +171,17 @@ TEST_P(ModeRuleTest, CommandsOutsideTheirModesOnlyShowTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeRuleTest,
-    testing::Values(ModeCase{"MarkBeginWhileTheScopeRuns", Where::ScopeRunning, P::SetMarkBegin1, true},
-                    ModeCase{"MarkEndWhileTheScopeIsStopped", Where::ScopeStopped, P::SetMarkEnd1, true},
-                    ModeCase{"MarkBeginWithARecording", Where::Idle, P::SetMarkBegin1, false},
-                    ModeCase{"MarkEndWithARecording", Where::Idle, P::SetMarkEnd1, false},
-                    ModeCase{"ClearMarksWithARecording", Where::Idle, P::ClearMarks1, true},
-                    ModeCase{"SaveMiddleWithARecording", Where::Idle, P::SaveMiddle, true},
-                    ModeCase{"PressMiddleWithARecording", Where::Idle, P::ClearMiddle1, true},
-                    ModeCase{"ZeroMiddleWhileTheScopeRuns", Where::ScopeRunning, P::ZeroMiddle1, true},
-                    ModeCase{"PlayMiddleWithARecording", Where::Idle, P::PlayMiddle1, false},
-                    ModeCase{"PlayMiddleWhileTheScopeIsStopped", Where::ScopeStopped, P::PlayMiddle1, false}),
+    testing::Values(
+        ModeCase{"MarkBeginWhileTheScopeRuns", Where::ScopeRunning, P::SetMarkBegin1, true},
+        ModeCase{"MarkEndWhileTheScopeIsStopped", Where::ScopeStopped, P::SetMarkEnd1, true},
+        ModeCase{"MarkBeginWithARecording", Where::Idle, P::SetMarkBegin1, false},
+        ModeCase{"MarkEndWithARecording", Where::Idle, P::SetMarkEnd1, false},
+        ModeCase{"ClearMarksWithARecording", Where::Idle, P::ClearMarks1, true},
+        ModeCase{"SaveMiddleWithARecording", Where::Idle, P::SaveMiddle, true},
+        ModeCase{"PressMiddleWithARecording", Where::Idle, P::ClearMiddle1, true},
+        ModeCase{"ZeroMiddleWhileTheScopeRuns", Where::ScopeRunning, P::ZeroMiddle1, true},
+        ModeCase{"PlayMiddleWithARecording", Where::Idle, P::PlayMiddle1, false},
+        ModeCase{"PlayMiddleWhileTheScopeIsStopped", Where::ScopeStopped, P::PlayMiddle1, false}),
     testing::PrintToStringParamName());
 
 // In Mode 7 a mark is taken at the scroll position of the last view.

@@ -233,7 +233,8 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
         // A mark far from the page (beyond a shorter recording, or 2^31 after a
         // click left of the trace) would not fit a pixel coordinate; its vertical
         // line lies wholly outside the drawing area, where clipping leaves nothing.
-        const double markX = std::nearbyint(g.Left + (static_cast<double>(mark) - firstShown) * xStep);
+        const double markX =
+            std::nearbyint(g.Left + (static_cast<double>(mark) - firstShown) * xStep);
         if (markX < drawing.ClipRect.Left() || markX > drawing.ClipRect.Right()) continue;
         const auto x = static_cast<std::int32_t>(markX);
         drawing.MoveTo(x, g.CentreY);
