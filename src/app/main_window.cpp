@@ -105,13 +105,22 @@ void TForm1::BuildWidgets() {
     SetPlace(paintBox_, form.PaintBox1);
     paintBox_->setContextMenuPolicy(Qt::CustomContextMenu);
     popupMenu_ = new QMenu(this);
+    // Each action runs its own item's handler, whatever the desktop style does to
+    // the captions. The handlers read the click's place inside the paint box: the
+    // menu's screen position mapped back through the paint box, so the window's
+    // frame and the paint box's place in it are taken into account.
     for (MenuItem& item : form.PopupMenu1) {
-        popupMenu_->addAction(QString::fromStdString(item.Caption), this, [&item] {
+        popupMenu_->addAction(QString::fromStdString(item.Caption), this, [this, &item] {
+            const QPoint inPaintBox = paintBox_->mapFromGlobal(popupPoint_);
+            program_.Form.PaintBox1.PopupX = inPaintBox.x();
+            program_.Form.PaintBox1.PopupY = inPaintBox.y();
             if (item.OnClick) item.OnClick();
         });
     }
-    connect(paintBox_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu_->popup(paintBox_->mapToGlobal(at)); });
+    connect(paintBox_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        popupPoint_ = paintBox_->mapToGlobal(at);
+        popupMenu_->popup(popupPoint_);
+    });
     form.PaintBox1.Surface = paintBox_;
     form.PaintBox1.Canvas = paintBox_;
 

@@ -3,6 +3,7 @@
 // the window's events (resize, keys, timer) to the program's handlers.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -44,4 +45,6 @@ class TForm1 : public QWidget {
     QWidget* scrollBar_ = nullptr;
     QTimer* timer_ = nullptr;
     QMenu* popupMenu_ = nullptr;
+    // Where the right click that opened the pop-up menu was, on the screen.
+    QPoint popupPoint_;
 };

@@ -1,15 +1,19 @@
 // The real main window on the offscreen platform with the virtual sound backend.
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 
 #include "drawing/paint_box_widget.h"
 #include "program/program_fixture.h"
+#include "program/shell/operating_mode.h"
 
 namespace {
 
@@ -120,6 +124,38 @@ TEST_F(MainWindowTest, DriverReportStaysOnThePaintBoxThroughRepaintsAndResizes) 
     // The new part of the screen has the report's background, not an empty picture.
     EXPECT_EQ(grown.pixelColor(800, 540), background);
     EXPECT_EQ(grown.pixelColor(700, 100), background);
+}
+
+// The marks come from where the right click was inside the paint box, wherever
+// the window stands on the screen: x = 131 is 100 pixels into the trace, which at
+// 5 samples per pixel and the view at the start is sample 500.
+TEST_F(MainWindowTest, RightClickOnThePaintBoxMarksTheClickedSample) {
+    Show();
+    window.move(300, 200);
+    QApplication::processEvents();
+    Widget<QPushButton>("StartOscBtn")->click();      // Mode 8
+    program.Mode = OperatingMode::IdleWithRecording;  // as after a recording: marks may be set
+    auto* menu = window.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const auto choose = [menu](const QString& caption) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == caption) action->trigger();
+        }
+        menu->close();
+    };
+    const auto rightClick = [this](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.PaintBox()->mapToGlobal(at));
+        QApplication::sendEvent(window.PaintBox(), &event);
+    };
+
+    rightClick({131, 150});
+    choose("Set Mark Begin");
+    EXPECT_EQ(program.MarkBegin, 500);
+    rightClick({231, 20});
+    choose("SetMark End");
+    EXPECT_EQ(program.MarkEnd, 1000);
+    EXPECT_EQ(program.MarkBegin, 500);
+    EXPECT_TRUE(dialogs.Messages.empty());
 }
 
 }  // namespace

@@ -230,7 +230,13 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
     drawing.SetDrawColor(MarkColor);
     for (const std::int32_t mark : {program.MarkBegin, program.MarkEnd}) {
         if (mark == 0) continue;
-        const std::int32_t x = RoundToInt(g.Left + (mark - firstShown) * xStep);
+        // A mark far from the page (beyond a shorter recording, or 2^31 after a
+        // click left of the trace) would not fit a pixel coordinate; its vertical
+        // line lies wholly outside the drawing area, where clipping leaves nothing.
+        const double markX =
+            std::nearbyint(g.Left + (static_cast<double>(mark) - firstShown) * xStep);
+        if (markX < drawing.ClipRect.Left() || markX > drawing.ClipRect.Right()) continue;
+        const auto x = static_cast<std::int32_t>(markX);
         drawing.MoveTo(x, g.CentreY);
         drawing.LineTo(x, RoundToInt(g.CentreY - 20000 * g.YScale));
     }

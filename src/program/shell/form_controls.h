@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "support/controls.h"
@@ -19,7 +20,23 @@ struct PaintBoxControl : Control {
     int ClientHeight = 0;
     PaintSurface* Surface = nullptr;  // where finished frames are shown; none under test
     PlotCanvas* Canvas = nullptr;     // the paint box's own canvas; none under test
+    // Where the right click that opened the pop-up menu was, in the paint box's own
+    // coordinates (the window maps the click's screen position into the paint box).
+    int PopupX = 0;
+    int PopupY = 0;
 };
+
+// The places of the pop-up menu's items in PopupMenu1, in menu order. Each item has
+// its own click handler, so no handler needs to tell items apart by caption.
+namespace PopupItem {
+inline constexpr std::size_t SetMarkBegin1 = 0;
+inline constexpr std::size_t SetMarkEnd1 = 1;
+inline constexpr std::size_t ClearMarks1 = 2;
+inline constexpr std::size_t SaveMiddle = 3;
+inline constexpr std::size_t ClearMiddle1 = 4;
+inline constexpr std::size_t ZeroMiddle1 = 5;
+inline constexpr std::size_t PlayMiddle1 = 6;
+}  // namespace PopupItem
 
 struct FormControls {
     // The window itself.

@@ -10,6 +10,9 @@
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
+#include "program/view/middle_edits.h"
+#include "program/view/recorded_view.h"
+#include "program/view/save_middle.h"
 
 void WireHandlers(Program& program) {
     FormControls& form = program.Form;
@@ -30,5 +33,13 @@ void WireHandlers(Program& program) {
     form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
     form.SaveBtn.OnClick = [p] { SaveBtnClick(*p); };
     form.LoadBtn.OnClick = [p] { LoadBtnClick(*p); };
-    form.PopupMenu1[6].OnClick = [p] { PlayMiddle1Click(*p); };  // "Play Middle"
+    form.ShowBtn.OnClick = [p] { ShowBtnClick(*p); };
+    auto& menu = form.PopupMenu1;
+    menu[PopupItem::SetMarkBegin1].OnClick = [p] { SetMarkBegin1Click(*p); };
+    menu[PopupItem::SetMarkEnd1].OnClick = [p] { SetMarkEnd1Click(*p); };
+    menu[PopupItem::ClearMarks1].OnClick = [p] { ClearMarks1Click(*p); };
+    menu[PopupItem::SaveMiddle].OnClick = [p] { SaveMiddleClick(*p); };
+    menu[PopupItem::ClearMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Press); };
+    menu[PopupItem::ZeroMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Zero); };
+    menu[PopupItem::PlayMiddle1].OnClick = [p] { PlayMiddle1Click(*p); };
 }
