@@ -15,14 +15,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to the given descriptor.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x600x24 -nolisten tcp >"$log" 2>&1 &
-xvfb_pid=$!
+# Xvfb picks a free display number and writes it to the given descriptor. Two
+# servers starting at once may pick the same number, and one of them then ends: a
+# server that ends before it names its display is started again. A loaded machine
+# may take many seconds to bring one up.
 display=""
-for _ in $(seq 1 100); do
-  if read -r -t 0.1 -u "$display_fd" display && [ -n "$display" ]; then break; fi
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+for _ in 1 2 3; do
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 1024x600x24 -nolisten tcp >"$log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 300); do
+    if read -r -t 0.1 -u "$display_fd" display && [ -n "$display" ]; then break; fi
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+  done
+  exec {display_fd}<&-
+  if [ -n "$display" ]; then break; fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
 done
 if [ -z "$display" ]; then
   echo "with_xvfb.sh: Xvfb did not start" >&2
