@@ -1,5 +1,6 @@
 #include "program/shell/wiring.h"
 
+#include "program/fourier/fourier_view.h"
 #include "program/info/about_help.h"
 #include "program/info/driver_report.h"
 #include "program/playback/playback.h"
@@ -26,5 +27,7 @@ void WireHandlers(Program& program) {
     form.HelpBtn.OnClick = [p] { HelpBtnClick(*p); };
     form.RecordBtn.OnClick = [p] { RecordBtnClick(*p); };
     form.PlaySoundBtn.OnClick = [p] { PlaySoundBtnClick(*p); };
+    form.FSButton.OnClick = [p] { FSButtonClick(*p); };
+    form.FCurveButton.OnClick = [p] { FCurveButtonClick(*p); };
     form.PopupMenu1[6].OnClick = [p] { PlayMiddle1Click(*p); };  // "Play Middle"
 }
