@@ -65,6 +65,8 @@ const std::vector<Request>& Requests() {
     return requests;
 }
 
+void PrintTo(const Request& r, std::ostream* os) { *os << r.Name; }
+
 std::string RequestName(const testing::TestParamInfo<Request>& info) {
     return info.param.Name;
 }
@@ -195,6 +197,8 @@ struct SpectrumCase {
     int BlockLength;
 };
 
+void PrintTo(const SpectrumCase& c, std::ostream* os) { *os << c.Name; }
+
 class SpectrumTest : public FourierViewTest, public testing::WithParamInterface<SpectrumCase> {};
 
 TEST_P(SpectrumTest, EntriesAreTheHarmonicsScaledAndCapped) {
@@ -243,6 +247,8 @@ struct LabelCase {
     std::int64_t TickOffset;  // samples from the left edge of the labelled tick above it
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+
 class FrequencyLabelTest : public FourierViewTest, public testing::WithParamInterface<LabelCase> {};
 
 // The tone's harmonic is drawn at the x of a labelled tick, and that tick's label
@@ -275,14 +281,14 @@ TEST_P(FrequencyLabelTest, PeakStandsUnderTheLabelOfItsFrequency) {
     EXPECT_TRUE(FrameShowsText(Frame(), left, labelTop, "0.000 Hz", TenPointFont, OverlayRed));
 }
 
-// At 22050 Hz a labelled tick comes every 1100 samples (5 ticks of 0.01 s); at 8000 Hz
-// and one sample per pixel every tick of 80 samples is labelled.
+// At 22050 Hz a labelled tick comes every 1100 samples (5 ticks of 0.01 s); at 11025 Hz
+// and one sample per pixel every tick of 110 samples is labelled.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrequencyLabelTest,
     testing::Values(LabelCase{"AmplitudeAtDefaultScreen", 3, 22050, 5, 0, {110, 2000}, 1100},
-                    LabelCase{"AmplitudeAtScaleTenth", 3, 8000, 1, 1, {80, 2000}, 80},
-                    LabelCase{"Sine", 1, 8000, 1, 0, {80, 200}, 80},
-                    LabelCase{"Cosine", 2, 8000, 1, 0, {160, 200, true}, 160}),
+                    LabelCase{"AmplitudeAtScaleTenth", 3, 11025, 1, 1, {110, 2000}, 110},
+                    LabelCase{"Sine", 1, 11025, 1, 0, {110, 200}, 110},
+                    LabelCase{"Cosine", 2, 11025, 1, 0, {110, 200, true}, 110}),
     [](const testing::TestParamInfo<LabelCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -119,6 +119,8 @@ struct NothingCase {
     std::function<void(Program&)> Prepare;
 };
 
+void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.Name; }
+
 class SmoothingRefusedTest : public SmoothingTest,
                              public testing::WithParamInterface<NothingCase> {};
 
