@@ -84,6 +84,8 @@ void TForm1::Create() {
     }
     BuildWidgets();
     form.StyleChanged = [this] { ApplyWindowStyle(); };
+    // The window system takes the cursor at once, so it shows while a handler works
+    // without the event loop running.
     form.ShowBusyCursor = [](bool busy) {
         if (busy) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
