@@ -6,6 +6,8 @@
 //     per pixel (20,000 samples), after a first request; goals 10 ms and 40 ms;
 //   - smoothing of a 600-second recording at 22,050 Hz by the key A, up to the start
 //     of its playback; goal 1 s.
+// Both use every core; the CPU column is the whole process's processor time, which
+// tells how far a busy machine stretched the wall-clock figure.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -81,6 +83,7 @@ BENCHMARK(FSpectToFrame)
     ->Args({625, 5})
     ->Args({2221, 10})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void SmoothRecording600s(benchmark::State& state) {
@@ -103,7 +106,11 @@ void SmoothRecording600s(benchmark::State& state) {
     state.counters["samples"] = static_cast<double>(count);
 }
 
-BENCHMARK(SmoothRecording600s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(SmoothRecording600s)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 
