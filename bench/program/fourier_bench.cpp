@@ -51,10 +51,10 @@ struct BenchProgram {
 // Mixed tones: a voice-like band with overtones.
 std::int16_t SampleAt(std::int64_t k, double rate) {
     const double t = static_cast<double>(k) / rate;
-    return static_cast<std::int16_t>(std::lrint(
-        9000 * std::sin(2 * std::numbers::pi * 220 * t) +
-        5000 * std::sin(2 * std::numbers::pi * 1330 * t + 0.3) +
-        3000 * std::sin(2 * std::numbers::pi * 5100 * t + 1.1)));
+    return static_cast<std::int16_t>(
+        std::lrint(9000 * std::sin(2 * std::numbers::pi * 220 * t) +
+                   5000 * std::sin(2 * std::numbers::pi * 1330 * t + 0.3) +
+                   3000 * std::sin(2 * std::numbers::pi * 5100 * t + 1.1)));
 }
 
 void FSpectToFrame(benchmark::State& state) {
@@ -93,7 +93,8 @@ void SmoothRecording600s(benchmark::State& state) {
     Program& program = bench->program;
     program.RecordedData = SampleBlock::Zeroed(count * 2);
     std::int16_t* samples = program.RecordedData.Samples().data();
-    for (std::size_t k = 0; k < count; ++k) samples[k] = SampleAt(static_cast<std::int64_t>(k), rate);
+    for (std::size_t k = 0; k < count; ++k)
+        samples[k] = SampleAt(static_cast<std::int64_t>(k), rate);
     program.RecordedBytes = static_cast<std::uint32_t>(count * 2);
     program.RecordedSeconds = 600.0;
     SetUpPlaybackFormat(program.Audio, rate, program.RecordedSeconds, program.Audio.LastResult);

@@ -57,15 +57,21 @@ const std::vector<Request>& Requests() {
     static const std::vector<Request> requests = {
         {"FSpectButton", [](Program& p) { p.Form.FSButton.Click(); }, 3},
         {"FCurveButton", [](Program& p) { p.Form.FCurveButton.Click(); }, 0},
-        Key("KeyUpperA", 'A', 0), Key("KeyLowerA", 'a', 0),
-        Key("KeyUpperS", 'S', 1), Key("KeyLowerS", 's', 1),
-        Key("KeyUpperD", 'D', 2), Key("KeyLowerD", 'd', 2),
-        Key("KeyUpperF", 'F', 3), Key("KeyLowerF", 'f', 3),
+        Key("KeyUpperA", 'A', 0),
+        Key("KeyLowerA", 'a', 0),
+        Key("KeyUpperS", 'S', 1),
+        Key("KeyLowerS", 's', 1),
+        Key("KeyUpperD", 'D', 2),
+        Key("KeyLowerD", 'd', 2),
+        Key("KeyUpperF", 'F', 3),
+        Key("KeyLowerF", 'f', 3),
     };
     return requests;
 }
 
-void PrintTo(const Request& r, std::ostream* os) { *os << r.Name; }
+void PrintTo(const Request& r, std::ostream* os) {
+    *os << r.Name;
+}
 
 std::string RequestName(const testing::TestParamInfo<Request>& info) {
     return info.param.Name;
@@ -192,12 +198,14 @@ struct SpectrumCase {
     std::int32_t Kind;
     int N;
     std::vector<Tone> Content;
-    int Span;  // samples holding each tone's periods; 0 for N
+    int Span;                  // samples holding each tone's periods; 0 for N
     std::map<int, int> Peaks;  // every other entry is 0
     int BlockLength;
 };
 
-void PrintTo(const SpectrumCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const SpectrumCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SpectrumTest : public FourierViewTest, public testing::WithParamInterface<SpectrumCase> {};
 
@@ -222,19 +230,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SpectrumCase{"AmplitudePeakAtThePeriods", 3, 1000, {{7, 1000}}, 0, {{7, 10000}}, 1000},
         SpectrumCase{"AmplitudeCappedAt32000", 3, 1000, {{7, 5000}}, 0, {{7, 32000}}, 1000},
-        SpectrumCase{"AmplitudeOfSineAndCosineTogether", 3, 1000,
-                     {{12, 600}, {12, 800, true}}, 0, {{12, 10000}}, 1000},
-        SpectrumCase{"AmplitudeStopsAtHarmonic620", 3, 4000, {{620, 1000}, {700, 1000}}, 0,
-                     {{620, 10000}}, 4000},
-        SpectrumCase{"AmplitudeOfTheFirst20000OfMore", 3, 25000, {{50, 1000}}, 20000,
-                     {{50, 10000}}, 20000},
+        SpectrumCase{"AmplitudeOfSineAndCosineTogether",
+                     3,
+                     1000,
+                     {{12, 600}, {12, 800, true}},
+                     0,
+                     {{12, 10000}},
+                     1000},
+        SpectrumCase{"AmplitudeStopsAtHarmonic620",
+                     3,
+                     4000,
+                     {{620, 1000}, {700, 1000}},
+                     0,
+                     {{620, 10000}},
+                     4000},
+        SpectrumCase{
+            "AmplitudeOfTheFirst20000OfMore", 3, 25000, {{50, 1000}}, 20000, {{50, 10000}}, 20000},
         SpectrumCase{"SineOfOddHarmonicNegative", 1, 1000, {{7, 200}}, 0, {{7, -20000}}, 1000},
         SpectrumCase{"SineOfEvenHarmonicPositive", 1, 1000, {{8, 200}}, 0, {{8, 20000}}, 1000},
         SpectrumCase{"SineSaturatesBelow", 1, 1000, {{7, 1000}}, 0, {{7, -32768}}, 1000},
         SpectrumCase{"SineSaturatesAbove", 1, 1000, {{8, 1000}}, 0, {{8, 32767}}, 1000},
         SpectrumCase{"CosineOfASineIsZero", 2, 1000, {{7, 200}}, 0, {}, 1000},
-        SpectrumCase{"CosineSaturates", 2, 1000, {{9, 900, true}, {10, 2000, true}}, 0,
-                     {{9, -32768}, {10, 32767}}, 1000}),
+        SpectrumCase{"CosineSaturates",
+                     2,
+                     1000,
+                     {{9, 900, true}, {10, 2000, true}},
+                     0,
+                     {{9, -32768}, {10, 32767}},
+                     1000}),
     [](const testing::TestParamInfo<SpectrumCase>& info) { return info.param.Name; });
 
 struct LabelCase {
@@ -247,7 +270,9 @@ struct LabelCase {
     std::int64_t TickOffset;  // samples from the left edge of the labelled tick above it
 };
 
-void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class FrequencyLabelTest : public FourierViewTest, public testing::WithParamInterface<LabelCase> {};
 
@@ -275,8 +300,8 @@ TEST_P(FrequencyLabelTest, PeakStandsUnderTheLabelOfItsFrequency) {
 
     const std::int32_t labelTop = Frame().Height - 90;
     const double hertz = static_cast<double>(c.Content.Periods) * c.Rate / n;
-    EXPECT_TRUE(FrameShowsText(Frame(), peakX, labelTop, FixedText(hertz, 3) + " Hz",
-                               TenPointFont, OverlayRed))
+    EXPECT_TRUE(FrameShowsText(Frame(), peakX, labelTop, FixedText(hertz, 3) + " Hz", TenPointFont,
+                               OverlayRed))
         << FixedText(hertz, 3);
     EXPECT_TRUE(FrameShowsText(Frame(), left, labelTop, "0.000 Hz", TenPointFont, OverlayRed));
 }

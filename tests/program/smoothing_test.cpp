@@ -2,14 +2,13 @@
 // is what the engine gives, it is played whole on the virtual output while Mode stays
 // as it was, and a recording that is empty, missing or has no room for its copy
 // changes nothing.
-#include "program/fourier/key_commands.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numbers>
 
+#include "program/fourier/key_commands.h"
 #include "program/recorder_fixture.h"
 
 namespace {
@@ -19,8 +18,8 @@ std::vector<std::int16_t> Recording(int count) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         const double t = 2 * std::numbers::pi * k / 1000;
-        samples[static_cast<std::size_t>(k)] =
-            static_cast<std::int16_t>(std::lrint(9000 * std::sin(3 * t) + 4000 * std::cos(450 * t)));
+        samples[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(
+            std::lrint(9000 * std::sin(3 * t) + 4000 * std::cos(450 * t)));
     }
     return samples;
 }
@@ -119,7 +118,9 @@ struct NothingCase {
     std::function<void(Program&)> Prepare;
 };
 
-void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const NothingCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SmoothingRefusedTest : public SmoothingTest,
                              public testing::WithParamInterface<NothingCase> {};
@@ -143,21 +144,22 @@ TEST_P(SmoothingRefusedTest, NothingHappens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothingRefusedTest,
-    testing::Values(
-        NothingCase{"EmptyRecording",
-                    [](Program& p) {
-                        p.RecordedData = SampleBlock::Zeroed(0);
-                        p.RecordedBytes = 0;
-                    }},
-        NothingCase{"OddSingleByte", [](Program& p) { p.RecordedBytes = 1; }},
-        NothingCase{"NoRecording", [](Program& p) { p.RecordedData.Reset(); }},
-        NothingCase{"NoRoomForTheCopy",
-                    [](Program& p) {
-                        p.WorkBuffer.Allocate(1000);
-                        p.AllocateSmoothRoom = [](std::size_t) { return SampleMemory{}; };
-                    }},
-        NothingCase{"ViewModeWithARecording",
-                    [](Program& p) { p.Mode = OperatingMode::ShowingRecording; }}),
+    testing::Values(NothingCase{"EmptyRecording",
+                                [](Program& p) {
+                                    p.RecordedData = SampleBlock::Zeroed(0);
+                                    p.RecordedBytes = 0;
+                                }},
+                    NothingCase{"OddSingleByte", [](Program& p) { p.RecordedBytes = 1; }},
+                    NothingCase{"NoRecording", [](Program& p) { p.RecordedData.Reset(); }},
+                    NothingCase{"NoRoomForTheCopy",
+                                [](Program& p) {
+                                    p.WorkBuffer.Allocate(1000);
+                                    p.AllocateSmoothRoom = [](std::size_t) {
+                                        return SampleMemory{};
+                                    };
+                                }},
+                    NothingCase{"ViewModeWithARecording",
+                                [](Program& p) { p.Mode = OperatingMode::ShowingRecording; }}),
     [](const testing::TestParamInfo<NothingCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -84,8 +84,8 @@ int CheckSpectrum(const QImage& image, const Box& box) {
         return 1;
     }
     const std::vector<int> starts = LabelStarts(image, box);
-    std::printf("fourier_check: peak at x %d (%d above the centre); labels start at", peakX - box.Left,
-                centre - peakY);
+    std::printf("fourier_check: peak at x %d (%d above the centre); labels start at",
+                peakX - box.Left, centre - peakY);
     for (const int s : starts) std::printf(" %d", s - box.Left);
     std::printf("\n");
     // The label's first glyph starts a pixel or two right of its tick.

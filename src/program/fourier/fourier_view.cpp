@@ -86,8 +86,8 @@ void ToggleFourierView(Program& program, std::int32_t kind) {
         CscEngine* engine = AnalyseScreen(program);
         if (engine == nullptr) return;
         const std::span<std::int16_t, CscEngine::SynthBufferLength> out = engine->SynthBuffer();
-        const auto cleared = std::min<std::size_t>(static_cast<std::size_t>(program.SampleCount),
-                                                   out.size());
+        const auto cleared =
+            std::min<std::size_t>(static_cast<std::size_t>(program.SampleCount), out.size());
         std::fill_n(out.begin(), cleared, std::int16_t{0});
         for (int j = 1; j <= engine->HarmonicCount(); ++j) {
             out[static_cast<std::size_t>(j)] =
