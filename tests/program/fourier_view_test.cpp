@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "program/fourier/key_commands.h"
@@ -98,6 +99,18 @@ class FourierViewTest : public RecorderFixture {
     void Render() { RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel); }
     const BMFast& Frame() const { return *program.Drawing.DrawBitmap; }
 };
+
+// Makes the request of this kind named `via`, or the first of this kind when `via` is
+// empty: the spectra and their caps come the same way from buttons and keys.
+void MakeRequest(Program& program, std::int32_t kind, std::string_view via) {
+    for (const Request& r : Requests()) {
+        if (r.Kind == kind && (via.empty() || via == r.Name)) {
+            r.Make(program);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no request " << via << " of kind " << kind;
+}
 
 class RequestTest : public FourierViewTest, public testing::WithParamInterface<Request> {};
 
@@ -201,6 +214,7 @@ struct SpectrumCase {
     int Span;                  // samples holding each tone's periods; 0 for N
     std::map<int, int> Peaks;  // every other entry is 0
     int BlockLength;
+    const char* Via = "";  // the request's name; the first of the kind when empty
 };
 
 void PrintTo(const SpectrumCase& c, std::ostream* os) {
@@ -212,7 +226,7 @@ class SpectrumTest : public FourierViewTest, public testing::WithParamInterface<
 TEST_P(SpectrumTest, EntriesAreTheHarmonicsScaledAndCapped) {
     const SpectrumCase& c = GetParam();
     Screen(Tones(c.N, c.Content, c.Span));
-    ToggleFourierView(program, c.Kind);
+    MakeRequest(program, c.Kind, c.Via);
     ASSERT_NE(program.OverlayTrace, nullptr);
     EXPECT_EQ(program.OverlayBlockLength, c.BlockLength);
     const std::size_t entries = std::min(c.N, CscEngine::SynthBufferLength);
@@ -229,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tones, SpectrumTest,
     testing::Values(
         SpectrumCase{"AmplitudePeakAtThePeriods", 3, 1000, {{7, 1000}}, 0, {{7, 10000}}, 1000},
-        SpectrumCase{"AmplitudeCappedAt32000", 3, 1000, {{7, 5000}}, 0, {{7, 32000}}, 1000},
+        SpectrumCase{
+            "AmplitudeCappedAt32000", 3, 1000, {{7, 5000}}, 0, {{7, 32000}}, 1000, "KeyUpperF"},
         SpectrumCase{"AmplitudeOfSineAndCosineTogether",
                      3,
                      1000,
@@ -243,12 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{620, 1000}, {700, 1000}},
                      0,
                      {{620, 10000}},
-                     4000},
+                     4000,
+                     "KeyLowerF"},
         SpectrumCase{
             "AmplitudeOfTheFirst20000OfMore", 3, 25000, {{50, 1000}}, 20000, {{50, 10000}}, 20000},
         SpectrumCase{"SineOfOddHarmonicNegative", 1, 1000, {{7, 200}}, 0, {{7, -20000}}, 1000},
         SpectrumCase{"SineOfEvenHarmonicPositive", 1, 1000, {{8, 200}}, 0, {{8, 20000}}, 1000},
-        SpectrumCase{"SineSaturatesBelow", 1, 1000, {{7, 1000}}, 0, {{7, -32768}}, 1000},
+        SpectrumCase{
+            "SineSaturatesBelow", 1, 1000, {{7, 1000}}, 0, {{7, -32768}}, 1000, "KeyLowerS"},
         SpectrumCase{"SineSaturatesAbove", 1, 1000, {{8, 1000}}, 0, {{8, 32767}}, 1000},
         SpectrumCase{"CosineOfASineIsZero", 2, 1000, {{7, 200}}, 0, {}, 1000},
         SpectrumCase{"CosineSaturates",
@@ -257,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{9, 900, true}, {10, 2000, true}},
                      0,
                      {{9, -32768}, {10, 32767}},
-                     1000}),
+                     1000,
+                     "KeyLowerD"}),
     [](const testing::TestParamInfo<SpectrumCase>& info) { return info.param.Name; });
 
 struct LabelCase {
@@ -268,6 +286,7 @@ struct LabelCase {
     int ScaleItem;  // F-Scale: 0 "0.01", 1 "0.1", 2 "1"
     Tone Content;
     std::int64_t TickOffset;  // samples from the left edge of the labelled tick above it
+    const char* Via = "";     // the request's name; the first of the kind when empty
 };
 
 void PrintTo(const LabelCase& c, std::ostream* os) {
@@ -286,7 +305,7 @@ TEST_P(FrequencyLabelTest, PeakStandsUnderTheLabelOfItsFrequency) {
     ASSERT_EQ(program.SampleRate, c.Rate);
     const int n = program.ScreenSamples;
     Screen(Tones(n, {c.Content}));
-    ToggleFourierView(program, c.Kind);
+    MakeRequest(program, c.Kind, c.Via);
     Render();
 
     // The overlay's highest point above the centre line.
@@ -311,7 +330,8 @@ TEST_P(FrequencyLabelTest, PeakStandsUnderTheLabelOfItsFrequency) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrequencyLabelTest,
     testing::Values(LabelCase{"AmplitudeAtDefaultScreen", 3, 22050, 5, 0, {110, 2000}, 1100},
-                    LabelCase{"AmplitudeAtScaleTenth", 3, 11025, 1, 1, {110, 2000}, 110},
+                    LabelCase{
+                        "AmplitudeAtScaleTenth", 3, 11025, 1, 1, {110, 2000}, 110, "KeyLowerF"},
                     LabelCase{"Sine", 1, 11025, 1, 0, {110, 200}, 110},
                     LabelCase{"Cosine", 2, 11025, 1, 0, {110, 200, true}, 110}),
     [](const testing::TestParamInfo<LabelCase>& info) { return info.param.Name; });
