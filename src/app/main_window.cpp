@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "program/fourier/key_commands.h"
 #include "program/shell/panel.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
@@ -52,6 +53,7 @@ TForm1::~TForm1() {
     }
     form.Timer1.ViewUpdate = nullptr;
     form.StyleChanged = nullptr;
+    form.ShowBusyCursor = nullptr;
     form.PaintBox1.Surface = nullptr;
     form.PaintBox1.Canvas = nullptr;
     qApp->removeEventFilter(this);
@@ -82,6 +84,15 @@ void TForm1::Create() {
     }
     BuildWidgets();
     form.StyleChanged = [this] { ApplyWindowStyle(); };
+    // The window system takes the cursor at once, so it shows while a handler works
+    // without the event loop running.
+    form.ShowBusyCursor = [](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    };
     if (form.KeyPreview) qApp->installEventFilter(this);
 
     FormCreate(program_);
@@ -284,6 +295,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
             const int code = key->key() == Qt::Key_Left ? 37 : key->key() == Qt::Key_Right ? 39 : 0;
             if (code != 0) FormKeyDown(program_, code, ctrl);
+            const QString text = key->text();
+            if (text.size() == 1 && text.at(0).unicode() < 128)
+                FormKeyPress(program_, static_cast<char>(text.at(0).unicode()));
         }
     }
     return QWidget::eventFilter(watched, event);

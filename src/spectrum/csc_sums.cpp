@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "spectrum/csc_kernels.h"
 #include "spectrum/csc_vector.h"
@@ -146,10 +145,13 @@ template <int B>
         for (int i = 1; i <= harmonics; ++i) {
             const SinCosEntry* row = RowOf(table, i);
             // Each block's pair of harmonic i, repeated across a vector of four entries.
-            const auto coef = [&]<std::size_t... b>(std::index_sequence<b...>) {
-                return std::array<V8d, B>{PairVector(coefficients[b][i])...};
+            // A plain loop, not a helper function: a function of its own would be built
+            // for the plain instruction set and take these wide vectors from a clone
+            // built for another, which unoptimised builds do not inline.
+            std::array<V8d, B> coef;
+            for (int b = 0; b < B; ++b) {
+                coef[static_cast<std::size_t>(b)] = PairVector(coefficients[b][i]);
             }
-            (std::make_index_sequence<B>{});
             int k = first;
             for (; k + 4 <= last; k += 4) {
                 const V8d entries = LoadEntryQuad(row + k);

@@ -4,6 +4,7 @@
 
 #include "drawing/bm_fast.h"
 #include "drawing/memory_surface.h"
+#include "program/frame_text.h"
 #include "program/program_fixture.h"
 
 namespace {
@@ -25,33 +26,9 @@ class TraceTest : public ProgramFixture {
 
     const BMFast& Frame() const { return *program.Drawing.DrawBitmap; }
 
-    // Tells whether the frame shows `text` with its cell's top left corner at (x, y):
-    // the text is rendered alone (white, on the grid's background) into a scratch
-    // bitmap with the given font height and compared with the frame pixel by pixel,
-    // leaving out the pixels where a grid line was drawn over the label later.
     bool ShowsText(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t fontHeight,
                    TColor ink = 0xFFFFFF) const {
-        BMFast expected;
-        expected.Init(Frame().Width, Frame().Height, 4);
-        expected.FillRect(0, 0, Frame().Width - 1, Frame().Height - 1, Background);
-        BitmapCanvas& canvas = *expected.Canvas;
-        canvas.SetFontHeight(fontHeight);
-        canvas.SetFontColor(ink);
-        canvas.SetBrushColor(Background);
-        canvas.SetBrushStyle(BrushStyle::Solid);
-        canvas.TextOut(x, y, text);
-        const std::int32_t width = canvas.TextWidth(text);
-        const std::int32_t height = canvas.TextHeight(text);
-        bool anyInk = false;
-        for (std::int32_t row = y; row < y + height; ++row) {
-            for (std::int32_t col = x; col < x + width; ++col) {
-                const TColor shown = Frame().GetPixel(col, row);
-                if (shown == MinorLine || shown == MajorLine || shown == 0xFFD080u) continue;
-                if (expected.GetPixel(col, row) != shown) return false;
-                anyInk = anyInk || shown == ink;
-            }
-        }
-        return anyInk;
+        return FrameShowsText(Frame(), x, y, text, fontHeight, ink);
     }
 
     static constexpr std::int32_t TenPoints = -13;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "program/fourier/fourier_view.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -172,7 +173,7 @@ void DrawTimeAxis(Program& program) {
             canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + program.TimeOffset));
             if (program.OverlayTrace != nullptr) {
                 const double omega = ComputeScreenTiming(program);
-                const double hertz = offset * omega * std::numbers::pi / program.FrequencyScale;
+                const double hertz = OverlayLabelHertz(program, offset, omega);
                 canvas->SetFontColor(OverlayColor);
                 canvas->TextOut(x, g.H - 90, FixedText(hertz, 3) + " Hz");
                 canvas->SetFontColor(White);

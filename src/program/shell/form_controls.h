@@ -49,6 +49,8 @@ struct FormControls {
     std::string FirstFocus;
     WindowStyle Style = WindowStyle::Normal;
     std::function<void()> StyleChanged;  // set by the window
+    // Shows (true) or takes back (false) the busy cursor; set by the window.
+    std::function<void(bool)> ShowBusyCursor;
 
     Button StartOscBtn;
     Label Label3;

@@ -9,6 +9,8 @@
 
 #include "audio/devices.h"
 #include "drawing/drawing_state.h"
+#include "program/fourier/fourier_view.h"
+#include "program/fourier/key_commands.h"
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
@@ -63,7 +65,9 @@ struct Program : StartUpValues,
                  AcquisitionValues,
                  TraceValues,
                  RecordingValues,
-                 PlaybackValues {
+                 PlaybackValues,
+                 FourierValues,
+                 SmoothingValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

@@ -2,6 +2,7 @@
 
 #include "program/files/wav_load.h"
 #include "program/files/wav_save.h"
+#include "program/fourier/fourier_view.h"
 #include "program/info/about_help.h"
 #include "program/info/driver_report.h"
 #include "program/playback/playback.h"
@@ -42,4 +43,6 @@ void WireHandlers(Program& program) {
     menu[PopupItem::ClearMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Press); };
     menu[PopupItem::ZeroMiddle1].OnClick = [p] { ClearMiddleClick(*p, MiddleEdit::Zero); };
     menu[PopupItem::PlayMiddle1].OnClick = [p] { PlayMiddle1Click(*p); };
+    form.FSButton.OnClick = [p] { FSButtonClick(*p); };
+    form.FCurveButton.OnClick = [p] { FCurveButtonClick(*p); };
 }
