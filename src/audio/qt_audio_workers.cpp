@@ -78,11 +78,20 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
         source_.reset();
         return false;
     }
+    // A source that stops by itself with an error has lost its device or its
+    // server: the ring says so to its reader. Our own stops leave no error.
+    QAudioSource* source = source_.get();
+    connect(source, &QAudioSource::stateChanged, this, [this, source](QAudio::State state) {
+        if (state == QAudio::StoppedState && source->error() != QAudio::NoError) {
+            ring_->Fail();
+        }
+    });
     return true;
 }
 
 void CaptureWorker::Stop() {
     if (source_) {
+        source_->disconnect(this);
         source_->stop();
         source_.reset();
     }

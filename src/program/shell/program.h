@@ -12,6 +12,7 @@
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/input_loss.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
@@ -61,6 +62,7 @@ struct Program : StartUpValues,
                  PanelValues,
                  TimeBaseValues,
                  AcquisitionValues,
+                 InputLossValues,
                  TraceValues,
                  RecordingValues,
                  PlaybackValues {
