@@ -51,6 +51,8 @@ void RecordingTick(Program& program, std::uint32_t now) {
             form.ProgressBar1.SetPosition(static_cast<int>(cursor));
         } else {
             CheckRecordingInput(program);
+            // Ended by the loss: the stop has set the panel, Show included.
+            if (program.Mode != OperatingMode::Recording) return;
         }
     }
     form.ShowBtn.SetEnabled(false);
