@@ -69,6 +69,9 @@ class InputLossRealAudio : public testing::Test {
         ASSERT_EQ(program->Mode, OperatingMode::ScopeRunning);
     }
     void TearDown() override {
+        // Whatever a test left away comes back for the next one.
+        Server("start");
+        Server("load-source");
         if (program) ShutDown(*program);
         program.reset();
         sound.reset();

@@ -19,9 +19,9 @@
 # For tests of a server or a device that goes away and comes back, OSC_PULSE_CTL
 # names a control script:
 #   $OSC_PULSE_CTL stop                 stop the server and its tone at once
-#   $OSC_PULSE_CTL start [--tone HZ]    start the server again, with a tone if given
+#   $OSC_PULSE_CTL start [--tone HZ]    start the server again (unless it runs), with a tone if given
 #   $OSC_PULSE_CTL unload-source        remove the capture source alone
-#   $OSC_PULSE_CTL load-source          add it again (the default source again)
+#   $OSC_PULSE_CTL load-source          add it again, unless it is there (the default source again)
 #   $OSC_PULSE_CTL tone HZ              (re)start the tone with HZ hertz
 #
 # Examples:
@@ -110,6 +110,7 @@ start_tone() {
   echo $! > "$work/tone.pid"
 }
 start_server() {
+  if pactl info >/dev/null 2>&1; then return 0; fi  # running already
   # HOME and the config directory go to the private tree so nothing of the
   # user's configuration is read or written.
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
@@ -133,8 +134,9 @@ case "${1:-}" in
     if [ "${2:-}" = "--tone" ]; then start_tone "$3"; fi ;;
   unload-source) pactl unload-module module-remap-source ;;
   load-source)
-    pactl load-module module-remap-source source_name=osc_capture master=osc_null.monitor \
-      source_properties="device.description='Oscilloscope Test Audio Input'" >/dev/null
+    if pactl list short sources | grep -q '\bosc_capture\b'; then exit 0; fi
+    pactl load-module module-remap-source "source_name=osc_capture master=osc_null.monitor \
+source_properties=\"device.description='Oscilloscope Test Audio Input'\"" >/dev/null
     pactl set-default-source osc_capture ;;
   tone) start_tone "$2" ;;
   *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ" >&2; exit 2 ;;
