@@ -77,8 +77,8 @@ TEST_F(InputLossTest, RecordingKeepsWhatCameBeforeTheLossAndEndsAsAStop) {
     ASSERT_EQ(program.RecordedBytes, 44'100u);
     EXPECT_TRUE(IsRamp(program.RecordedData.Samples()));
     EXPECT_EQ(program.RecordedSeconds, 1.0);
-    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear 44100 bytes. (1.00 seconds) " +
-                                 std::string(RecordingCutRemark)));
+    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear 44100 bytes. (1.00 seconds)",
+                                 RecordingCutRemark));
     const FormControls& f = program.Form;
     EXPECT_TRUE(f.PlaySoundBtn.Enabled());
     EXPECT_TRUE(f.SaveBtn.Enabled());

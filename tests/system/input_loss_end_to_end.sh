@@ -65,9 +65,9 @@ wait_for_screen() {
 # 100 Hz, 38.4 of 300 Hz, about twice as many crossings of the centre line.
 trace_100() { "$screen_checker" "$@" 23 28; }
 trace_300() { "$screen_checker" "$@" 72 82; }
-# The lost-input line, and the stop text with its remark, in the window's font.
+# The lost-input line, and the stop text with its remark below, in the window's font.
 lost_line() { "$status_checker" "$@" 250 600; }
-cut_line() { "$status_checker" "$@" 450 900; }
+cut_line() { "$status_checker" "$@" 350 620 2; }
 
 "$OSC_PULSE_CTL" tone 100
 OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
