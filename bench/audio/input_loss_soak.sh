@@ -27,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
-recording() { [ -n "$(pactl list short source-outputs 2>/dev/null)" ]; }
+recording() { pactl list short source-outputs 2>/dev/null | grep -q protocol-native; }
 alive() {
   if ! kill -0 "$program_pid" 2>/dev/null; then
     echo "input_loss_soak.sh: the program ended $1" >&2
