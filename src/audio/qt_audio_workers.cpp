@@ -110,9 +110,8 @@ void CaptureWorker::Watch() {
         sinceData_.restart();
     }
     const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
-    const bool present = std::any_of(listed.begin(), listed.end(), [this](const QAudioDevice& d) {
-        return d.id() == deviceId_;
-    });
+    const bool present = std::any_of(listed.begin(), listed.end(),
+                                     [this](const QAudioDevice& d) { return d.id() == deviceId_; });
     if (!present || sinceData_.elapsed() > StallMilliseconds) {
         watchdog_->stop();
         ring_->Fail();

@@ -140,8 +140,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
           tracked_(*state_, "CaptureBuffer"),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign,
-                BacklogBytes(*desc.lpwfxFormat)),
+          ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign, BacklogBytes(*desc.lpwfxFormat)),
           lossesSeen_(state_->captureLosses) {}
     bool Allocated() const { return ring_.Allocated(); }
 

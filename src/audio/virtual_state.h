@@ -23,8 +23,8 @@ struct VirtualState {
     DWORD maximumRate = 200000;
     bool captureAway = false;  // SetCaptureDevicesPresent(false)
     bool outputAway = false;
-    std::uint64_t captureLosses = 0;  // times the capture devices went away
-    std::uint64_t captureLostAt = 0;  // ... the last time, in nanoseconds
+    std::uint64_t captureLosses = 0;            // times the capture devices went away
+    std::uint64_t captureLostAt = 0;            // ... the last time, in nanoseconds
     std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
     std::uint64_t captureJitterNanoseconds = 0;
 

@@ -202,8 +202,8 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
 }
 
 HRESULT VirtualSoundSystem::DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) {
-    return Enumerate(*state_, state_->ListedOutputDevices(), OutputKind, "Primary Sound Driver", callback,
-                     context);
+    return Enumerate(*state_, state_->ListedOutputDevices(), OutputKind, "Primary Sound Driver",
+                     callback, context);
 }
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
@@ -225,8 +225,8 @@ HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback,
                                                          void* context) {
-    return Enumerate(*state_, state_->ListedCaptureDevices(), CaptureKind, "Primary Sound Capture Driver",
-                     callback, context);
+    return Enumerate(*state_, state_->ListedCaptureDevices(), CaptureKind,
+                     "Primary Sound Capture Driver", callback, context);
 }
 
 MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,

@@ -1,10 +1,11 @@
 // The capture input going away and coming back while the program runs: the scope
 // says so and recovers by itself or by Stop and Start, a recording keeps what came
 // before the loss, and a playback whose output goes away ends.
+#include "program/scope/input_loss.h"
+
 #include <gtest/gtest.h>
 
 #include "program/recorder_fixture.h"
-#include "program/scope/input_loss.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST_F(InputLossTest, ScopeSaysTheInputIsLostAndRecoversWithNewSamplesOnly) {
     // none of the samples from before the loss.
     Tick(20);
     ASSERT_GT(program.SampleCount, 0);
-    EXPECT_TRUE(IsRamp({program.ScopeBuffer.Samples(),
-                        static_cast<std::size_t>(program.SampleCount)}));
+    EXPECT_TRUE(
+        IsRamp({program.ScopeBuffer.Samples(), static_cast<std::size_t>(program.SampleCount)}));
     EXPECT_NE(Screen(), ScreenOf(lostText));
 }
 

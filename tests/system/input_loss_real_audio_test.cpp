@@ -193,8 +193,7 @@ TEST_F(InputLossRealAudio, PlaybackEndsWhenTheServerGoesAway) {
     ASSERT_EQ(program->Mode, OperatingMode::Playing);
     RunTimer(0.5);
     ASSERT_TRUE(Server("stop"));
-    const double ended =
-        RunTimer(5.0, [this] { return program->Mode != OperatingMode::Playing; });
+    const double ended = RunTimer(5.0, [this] { return program->Mode != OperatingMode::Playing; });
     EXPECT_EQ(program->Mode, OperatingMode::IdleWithRecording);
     std::printf("playback ended %.2f s after the server stopped\n", ended);
     ASSERT_TRUE(Server("start"));

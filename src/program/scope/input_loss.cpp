@@ -12,8 +12,7 @@ std::string InputLostText(const std::string& inputName) {
 bool CaptureInputGone(AudioDevices& audio) {
     if (!audio.CaptureBuffer) return true;
     DWORD status = 0;
-    return audio.CaptureBuffer->GetStatus(&status) != DS_OK ||
-           (status & DSCBSTATUS_CAPTURING) == 0;
+    return audio.CaptureBuffer->GetStatus(&status) != DS_OK || (status & DSCBSTATUS_CAPTURING) == 0;
 }
 
 void NoteInputLost(Program& program, std::uint32_t now) {

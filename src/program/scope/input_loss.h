@@ -15,8 +15,8 @@ struct Program;
 struct AudioDevices;
 
 struct InputLossValues {
-    bool InputLost = false;          // waiting for the capture input to return
-    std::string LostInputName;       // the input that went away
+    bool InputLost = false;            // waiting for the capture input to return
+    std::string LostInputName;         // the input that went away
     std::uint32_t InputRetryTick = 0;  // when the next try to reopen it is due
     std::int32_t InputRecoveries = 0;  // times the input came back during this run
 };
