@@ -16,6 +16,7 @@ void CaptureRing::Start(bool looping) {
     std::lock_guard lock(mutex_);
     capturing_ = length_ > 0;
     looping_ = looping;
+    failed_ = false;
     written_ = 0;
     backlog_.clear();
     backlogStart_ = 0;
@@ -30,6 +31,22 @@ void CaptureRing::Start(bool looping) {
 void CaptureRing::Stop() {
     std::lock_guard lock(mutex_);
     capturing_ = false;
+    failed_ = false;
+}
+
+void CaptureRing::Fail() {
+    std::lock_guard lock(mutex_);
+    if (capturing_) {
+        capturing_ = false;
+        failed_ = true;
+        backlog_.clear();
+        backlogStart_ = 0;
+    }
+}
+
+bool CaptureRing::Failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
 }
 
 bool CaptureRing::Capturing() const {
@@ -87,6 +104,9 @@ void CaptureRing::Skip(std::uint64_t bytes) {
 
 HRESULT CaptureRing::Position(DWORD* capturePosition, DWORD* readPosition) {
     std::lock_guard lock(mutex_);
+    if (failed_) {
+        return DSERR_NODRIVER;
+    }
     if (looping_ && length_ > 0) {
         // Asking again means the reader is done with the bytes up to the cursor it
         // was given before; a new reader is protected from here on.

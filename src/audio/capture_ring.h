@@ -18,6 +18,11 @@
 // (or the Lock of bytes up to the cursor, should the loss come in between) says
 // DSERR_CAPTURELAPPED, once. Before any query the ring holds the newest sound.
 //
+// A ring whose device goes away (the audio server stopped, the device removed)
+// fails: capture ends where it is, and the position and status queries say
+// DSERR_NODRIVER until the ring is stopped or started again. Its bytes stay
+// readable, so a recording keeps everything captured up to the loss.
+//
 // All members may be called from any thread; one mutex guards the state. The
 // device writes under it, the reader copies its locked regions outside it.
 #pragma once
@@ -44,8 +49,14 @@ class CaptureRing {
     // Capture restarts at offset 0 (the ring's old bytes stay until overwritten);
     // the reader, its lock and the backlog are forgotten.
     void Start(bool looping);
-    // Later writes are dropped; the cursor stays.
+    // Later writes are dropped; the cursor stays. A failure is over: the cursor is
+    // given again.
     void Stop();
+    // The device side: the device is gone. Capture ends, and a capture that was
+    // running fails (see above). Nothing happens to a ring that is not capturing.
+    void Fail();
+    // The device went away during the capture and nobody has stopped the ring since.
+    bool Failed() const;
     bool Capturing() const;
     bool Looping() const;
 
@@ -59,7 +70,8 @@ class CaptureRing {
     // The capture cursor (either pointer may be null): bytes captured since Start,
     // modulo the length when looping; a one-pass capture stops at the length.
     // DS_OK, or DSERR_CAPTURELAPPED when the reader has lost sound since the last
-    // report (the cursor is given all the same).
+    // report (the cursor is given all the same); DSERR_NODRIVER (nothing given) while
+    // the ring has failed.
     HRESULT Position(DWORD* capturePosition, DWORD* readPosition);
     // The regions of LockRegions; DSERR_CAPTURELAPPED (no regions) when a span up to
     // the cursor last given holds sound that has been lost.
@@ -87,6 +99,7 @@ class CaptureRing {
 
     bool capturing_ = false;
     bool looping_ = false;
+    bool failed_ = false;
     std::uint64_t written_ = 0;  // bytes placed into the ring since Start
     std::vector<std::uint8_t> backlog_;
     std::size_t backlogStart_ = 0;  // bytes of backlog_ already placed

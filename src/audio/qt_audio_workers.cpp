@@ -4,6 +4,7 @@
 #include <QAudioSource>
 #include <QElapsedTimer>
 #include <QIODevice>
+#include <QMediaDevices>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -48,6 +49,8 @@ RingWriter::RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> 
 
 qint64 RingWriter::writeData(const char* data, qint64 bytes) {
     // Every byte is taken: a source that is refused a write would stop with an error.
+    delivered_.fetch_add(static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)),
+                         std::memory_order_relaxed);
     if (bytes > 0 && ring_->Write(reinterpret_cast<const std::uint8_t*>(data),
                                   static_cast<std::size_t>(bytes))) {
         onFull_();
@@ -55,7 +58,10 @@ qint64 RingWriter::writeData(const char* data, qint64 bytes) {
     return bytes;
 }
 
-CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring) : ring_(std::move(ring)) {
+CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring)
+    : ring_(std::move(ring)), watchdog_(new QTimer(this)) {
+    watchdog_->setInterval(250);
+    connect(watchdog_, &QTimer::timeout, this, [this] { Watch(); });
     writer_ = std::make_unique<RingWriter>(ring_, [this] {
         // Stop the source once the current delivery has returned.
         QMetaObject::invokeMethod(
@@ -78,11 +84,44 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
         source_.reset();
         return false;
     }
+    // A source that stops by itself with an error has lost its device or its
+    // server: the ring says so to its reader. Our own stops leave no error.
+    QAudioSource* source = source_.get();
+    connect(source, &QAudioSource::stateChanged, this, [this, source](QAudio::State state) {
+        if (state == QAudio::StoppedState && source->error() != QAudio::NoError) {
+            ring_->Fail();
+        }
+    });
+    deviceId_ = device.id();
+    lastDelivered_ = writer_->Delivered();
+    sinceData_.start();
+    watchdog_->start();
     return true;
 }
 
+void CaptureWorker::Watch() {
+    if (!source_ || !ring_->Capturing()) {
+        watchdog_->stop();
+        return;
+    }
+    const std::uint64_t delivered = writer_->Delivered();
+    if (delivered != lastDelivered_) {
+        lastDelivered_ = delivered;
+        sinceData_.restart();
+    }
+    const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
+    const bool present = std::any_of(listed.begin(), listed.end(),
+                                     [this](const QAudioDevice& d) { return d.id() == deviceId_; });
+    if (!present || sinceData_.elapsed() > StallMilliseconds) {
+        watchdog_->stop();
+        ring_->Fail();
+    }
+}
+
 void CaptureWorker::Stop() {
+    watchdog_->stop();
     if (source_) {
+        source_->disconnect(this);
         source_->stop();
         source_.reset();
     }
@@ -162,6 +201,8 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned) {
         queuedBytes_ = 0;
         clock_.start();
         expectedEndMs_ = 0;
+        lastHanded_ = 0;
+        lastHandedMs_ = 0;
     }
     reader_->Append(BlockReader::Block{data, bytes, 0, std::move(owned)});
     queuedBytes_ += bytes;
@@ -209,7 +250,17 @@ void PlayWorker::Poll() {
         format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
     const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState &&
                          elapsedMs >= expectedEndMs_ + bufferMs + 50;
-    const bool failed = sink_->state() == QAudio::StoppedState;
+    // A sink whose server or device has gone stops with an error, or at least
+    // hands nothing over any more while it still has sound to give.
+    if (handed != lastHanded_) {
+        lastHanded_ = handed;
+        lastHandedMs_ = elapsedMs;
+    }
+    const bool stalled = handed < queuedBytes_ && sink_->state() != QAudio::IdleState &&
+                         elapsedMs - lastHandedMs_ > CaptureWorker::StallMilliseconds;
+    const bool failed = sink_->state() == QAudio::StoppedState ||
+                        sink_->error() == QAudio::FatalError ||
+                        sink_->error() == QAudio::OpenError || stalled;
     if (drained || failed || elapsedMs > expectedEndMs_ + bufferMs + 3000) {
         progress_->playedBytes.store(queuedBytes_);
         Stop();

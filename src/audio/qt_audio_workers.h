@@ -61,6 +61,8 @@ class QtAudioThread {
 class RingWriter : public QIODevice {
   public:
     RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull);
+    // Bytes handed over so far.
+    std::uint64_t Delivered() const { return delivered_.load(std::memory_order_relaxed); }
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -69,6 +71,7 @@ class RingWriter : public QIODevice {
   private:
     std::shared_ptr<CaptureRing> ring_;
     std::function<void()> onFull_;
+    std::atomic<std::uint64_t> delivered_{0};
 };
 
 // Lives in the audio thread; every call comes from there.
@@ -81,10 +84,25 @@ class CaptureWorker : public QObject {
     bool Start(const QAudioDevice& device, const QAudioFormat& format);
     void Stop();
 
+    // A running capture that has received nothing for this long has lost its
+    // device, even when the source does not say so (an audio server may take a
+    // device away without ending the stream).
+    static constexpr qint64 StallMilliseconds = 2000;
+
   private:
+    // Every quarter of a second while capturing: fails the ring when nothing has
+    // come for StallMilliseconds, or when the device is no longer listed (an audio
+    // server may move the stream of a removed device to another device, without a
+    // word: the capture would go on, but no longer from the input chosen).
+    void Watch();
+
     std::shared_ptr<CaptureRing> ring_;
     std::unique_ptr<RingWriter> writer_;
     std::unique_ptr<QAudioSource> source_;
+    QTimer* watchdog_;
+    QByteArray deviceId_;
+    QElapsedTimer sinceData_;
+    std::uint64_t lastDelivered_ = 0;
 };
 
 // Progress of a play worker, read by the user-interface thread.
@@ -119,4 +137,6 @@ class PlayWorker : public QObject {
     QElapsedTimer clock_;            // since the sink started
     qint64 expectedEndMs_ = 0;       // when the queued blocks end, on clock_
     std::uint64_t queuedBytes_ = 0;  // since the sink started
+    std::uint64_t lastHanded_ = 0;   // bytes the server had taken at the last change
+    qint64 lastHandedMs_ = 0;        // ... and when that was, on clock_
 };

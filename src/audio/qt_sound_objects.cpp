@@ -211,6 +211,9 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
         if (status == nullptr) {
             return DSERR_INVALIDPARAM;
         }
+        if (ring_->Failed()) {
+            return DSERR_NODRIVER;
+        }
         const bool capturing = ring_->Capturing();
         *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
                   (capturing && ring_->Looping() ? DSCBSTATUS_LOOPING : 0);

@@ -225,7 +225,8 @@ class IDirectSoundBuffer : public SoundObject {
     // Secondary buffer: (0, 0, 0) plays once from the start and stops at the end.
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT Stop() = 0;
-    // DSBSTATUS_PLAYING while it plays.
+    // DSBSTATUS_PLAYING while it plays. A buffer whose device goes away while it
+    // plays ends as if it had played to the end.
     virtual HRESULT GetStatus(DWORD* status) = 0;
     // The play cursor (byte offset) and the write cursor; either may be null.
     virtual HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) = 0;
@@ -255,7 +256,10 @@ class IDirectSoundCaptureBuffer : public SoundObject {
     // Capture restarts at offset 0.
     virtual HRESULT Start(DWORD flags) = 0;
     virtual HRESULT Stop() = 0;
-    // DSCBSTATUS_CAPTURING, DSCBSTATUS_LOOPING.
+    // DSCBSTATUS_CAPTURING, DSCBSTATUS_LOOPING. When the device went away during
+    // the capture (the audio server stopped, the device removed), this and
+    // GetCurrentPosition fail with DSERR_NODRIVER until Stop or Start; after Stop the
+    // cursor tells how far the capture got, and the bytes up to it stay readable.
     virtual HRESULT GetStatus(DWORD* status) = 0;
     // The capture cursor: the byte offset up to which data is complete (bytes
     // captured since Start, modulo the ring length when looping; a finished one-pass

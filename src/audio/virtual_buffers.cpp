@@ -82,6 +82,9 @@ class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::Play); forced != DS_OK) {
             return forced;
         }
+        if (state_->outputAway) {
+            return DSERR_NODRIVER;
+        }
         if (!state_->IsPlaying(this)) {
             state_->StartPlay(PlayedSound::Source::SecondaryBuffer, format_,
                               std::vector<std::uint8_t>(memory_.data(), memory_.data() + Length()),
@@ -137,8 +140,8 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
           tracked_(*state_, "CaptureBuffer"),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
-          ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign,
-                BacklogBytes(*desc.lpwfxFormat)) {}
+          ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign, BacklogBytes(*desc.lpwfxFormat)),
+          lossesSeen_(state_->captureLosses) {}
     bool Allocated() const { return ring_.Allocated(); }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
@@ -171,6 +174,10 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureStart); forced != DS_OK) {
             return forced;
         }
+        NoticeLoss();
+        if (state_->captureAway) {
+            return DSERR_NODRIVER;
+        }
         ring_.Start((flags & DSCBSTART_LOOPING) != 0);
         startNanoseconds_ = state_->Now();
         framesDelivered_ = 0;
@@ -193,6 +200,9 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return DSERR_INVALIDPARAM;
         }
         Update();
+        if (ring_.Failed()) {
+            return DSERR_NODRIVER;
+        }
         const bool capturing = ring_.Capturing();
         *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
                   (capturing && ring_.Looping() ? DSCBSTATUS_LOOPING : 0);
@@ -230,12 +240,28 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
     // long stretch only the newest frames that the ring and its backlog can hold
     // are made; the ring counts the others as lost.
     void Update() {
+        NoticeLoss();
+        UpdateUntil(state_->Now());
+    }
+
+    // A capture that runs when its device goes away gets the frames taken until
+    // then, and fails.
+    void NoticeLoss() {
+        if (lossesSeen_ == state_->captureLosses) {
+            return;
+        }
+        lossesSeen_ = state_->captureLosses;
+        UpdateUntil(state_->captureLostAt);
+        ring_.Fail();
+    }
+
+    void UpdateUntil(std::uint64_t now) {
         if (!ring_.Capturing()) {
             return;
         }
         const WORD blockAlign = format_.nBlockAlign;
         const std::uint64_t ringFrames = ring_.Length() / blockAlign;
-        std::uint64_t total = ArrivedFrames(state_->Now());
+        std::uint64_t total = ArrivedFrames(now);
         if (!ring_.Looping()) {
             total = std::min(total, ringFrames);
         }
@@ -293,6 +319,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
     std::uint64_t jitter_ = 0;  // of the running capture
     std::uint64_t blocksArrived_ = 0;
     std::uint64_t lastArrival_ = 0;
+    std::uint64_t lossesSeen_;  // of state_->captureLosses
 };
 
 }  // namespace
@@ -329,6 +356,9 @@ HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc,
     }
     if (const HRESULT forced = state_->Check(VirtualOp::CreateSecondaryBuffer); forced != DS_OK) {
         return forced;
+    }
+    if (state_->outputAway) {
+        return DSERR_NODRIVER;
     }
     if (const HRESULT format =
             CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
@@ -379,6 +409,9 @@ HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
     }
     if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
         return DSERR_INVALIDPARAM;
+    }
+    if (state_->captureAway) {
+        return DSERR_NODRIVER;
     }
     if (const HRESULT format =
             CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);

@@ -177,6 +177,16 @@ void VirtualState::StopPlays(const void* owner) {
     std::erase_if(playing, [owner](const ActivePlay& play) { return play.owner == owner; });
 }
 
+const std::vector<std::string>& VirtualState::ListedCaptureDevices() const {
+    static const std::vector<std::string> none;
+    return captureAway ? none : captureDevices;
+}
+
+const std::vector<std::string>& VirtualState::ListedOutputDevices() const {
+    static const std::vector<std::string> none;
+    return outputAway ? none : outputDevices;
+}
+
 bool VirtualState::IsPlaying(const void* owner) {
     UpdatePlays();
     return std::any_of(playing.begin(), playing.end(),

@@ -128,6 +128,15 @@ class VirtualSoundSystem final : public SoundSystem {
     // buffer running at `rate`.
     void AdvanceFrames(std::uint32_t frames, std::uint32_t rate);
 
+    // The capture devices, the output devices, or both (the audio server) go away
+    // or come back. While away they are not listed and cannot be opened, and
+    // buffers on them cannot be created, started or played. Going away makes every
+    // running capture fail at this moment (capture_ring.h) and ends whatever plays
+    // as if it had played to the end.
+    void SetCaptureDevicesPresent(bool present);
+    void SetOutputDevicesPresent(bool present);
+    void SetServerPresent(bool present);
+
     // The next `times` calls of the operation (-1: all) return `code` and do nothing.
     void FailOperation(VirtualOp op, HRESULT code = DSERR_GENERIC, int times = -1);
     void ClearFailures();

@@ -21,6 +21,10 @@ struct VirtualState {
     DSCAPS outputCaps{};
     DWORD minimumRate = 100;
     DWORD maximumRate = 200000;
+    bool captureAway = false;  // SetCaptureDevicesPresent(false)
+    bool outputAway = false;
+    std::uint64_t captureLosses = 0;            // times the capture devices went away
+    std::uint64_t captureLostAt = 0;            // ... the last time, in nanoseconds
     std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
     std::uint64_t captureJitterNanoseconds = 0;
 
@@ -71,6 +75,9 @@ struct VirtualState {
     DWORD BytesPlayed(const void* owner);
     // Stops the owner's plays and forgets it (the owner is going away).
     void ForgetOwner(const void* owner);
+
+    const std::vector<std::string>& ListedCaptureDevices() const;
+    const std::vector<std::string>& ListedOutputDevices() const;
 
     // The signal's sample `frame` at `rate`.
     std::int16_t SignalSample(std::uint64_t frame, DWORD rate) const;

@@ -134,6 +134,27 @@ void VirtualSoundSystem::AdvanceFrames(std::uint32_t frames, std::uint32_t rate)
     state_->steppedNanoseconds = static_cast<std::uint64_t>(target);
 }
 
+void VirtualSoundSystem::SetCaptureDevicesPresent(bool present) {
+    if (!present && !state_->captureAway) {
+        ++state_->captureLosses;
+        state_->captureLostAt = state_->Now();
+    }
+    state_->captureAway = !present;
+}
+
+void VirtualSoundSystem::SetOutputDevicesPresent(bool present) {
+    if (!present) {
+        state_->UpdatePlays();
+        state_->playing.clear();
+    }
+    state_->outputAway = !present;
+}
+
+void VirtualSoundSystem::SetServerPresent(bool present) {
+    SetCaptureDevicesPresent(present);
+    SetOutputDevicesPresent(present);
+}
+
 void VirtualSoundSystem::FailOperation(VirtualOp op, HRESULT code, int times) {
     if (times == 0) {
         state_->failures.erase(op);
@@ -173,7 +194,7 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
     if (outer != nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    if (!FindDevice(*state_, state_->outputDevices, OutputKind, guid)) {
+    if (!FindDevice(*state_, state_->ListedOutputDevices(), OutputKind, guid)) {
         return DSERR_NODRIVER;
     }
     soundDevice = SoundRef<IDirectSound8>(new VirtualSoundDevice(state_));
@@ -181,8 +202,8 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
 }
 
 HRESULT VirtualSoundSystem::DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) {
-    return Enumerate(*state_, state_->outputDevices, OutputKind, "Primary Sound Driver", callback,
-                     context);
+    return Enumerate(*state_, state_->ListedOutputDevices(), OutputKind, "Primary Sound Driver",
+                     callback, context);
 }
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
@@ -195,7 +216,7 @@ HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
     if (outer != nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    if (!FindDevice(*state_, state_->captureDevices, CaptureKind, guid)) {
+    if (!FindDevice(*state_, state_->ListedCaptureDevices(), CaptureKind, guid)) {
         return DSERR_NODRIVER;
     }
     captureDevice = SoundRef<IDirectSoundCapture8>(new VirtualCaptureDevice(state_));
@@ -204,8 +225,8 @@ HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback,
                                                          void* context) {
-    return Enumerate(*state_, state_->captureDevices, CaptureKind, "Primary Sound Capture Driver",
-                     callback, context);
+    return Enumerate(*state_, state_->ListedCaptureDevices(), CaptureKind,
+                     "Primary Sound Capture Driver", callback, context);
 }
 
 MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
@@ -217,7 +238,7 @@ MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
     if (output == nullptr || format == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
-    if (state_->outputDevices.empty()) {
+    if (state_->ListedOutputDevices().empty()) {
         return MMSYSERR_NODRIVER;
     }
     if (deviceId != WAVE_MAPPER && deviceId >= state_->outputDevices.size()) {
@@ -269,6 +290,9 @@ MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWOR
     }
     if ((header->dwFlags & WHDR_PREPARED) == 0) {
         return WAVERR_UNPREPARED;
+    }
+    if (state_->outputAway) {
+        return MMSYSERR_NODRIVER;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(header->lpData);
     state_->StartPlay(PlayedSound::Source::WaveOut, found->second.format,

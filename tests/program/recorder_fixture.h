@@ -67,11 +67,11 @@ class RecorderFixture : public ProgramFixture {
             for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.Pixel(x, y));
         return pixels;
     }
-    std::vector<TColor> ScreenOf(std::string_view text) {
+    std::vector<TColor> ScreenOf(std::string_view text, std::string_view remark = {}) {
         MemorySurface expected{surface.Width(), surface.Height()};
         PaintSurface* shown = program.Form.PaintBox1.Surface;
         program.Form.PaintBox1.Surface = &expected;
-        ShowStatusText(program, text);
+        ShowStatusText(program, text, remark);
         program.Form.PaintBox1.Surface = shown;
         std::vector<TColor> pixels;
         for (int y = 0; y < expected.Height(); ++y)

@@ -1,9 +1,10 @@
 // Reads a screenshot of the oscilloscope showing a status line and checks what a
 // user would see: the whole screen in the dark-green background, with one line of
-// white text whose top left corner lies at (100, 100) of the screen and nothing
-// drawn anywhere else (no trace, grid or labels).
+// white text (or as many as given) whose top left corner lies at (100, 100) of the
+// screen, that ends before the screen does, and nothing drawn anywhere else (no
+// trace, grid or labels).
 //
-// Usage: status_line_check <png> <min text width> <max text width>
+// Usage: status_line_check <png> <min text width> <max text width> [lines]
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
@@ -26,7 +27,9 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Fail("usage: status_line_check <png> <min text width> <max text width>");
+    if (argc != 4 && argc != 5)
+        return Fail("usage: status_line_check <png> <min text width> <max text width> [lines]");
+    const int lines = argc == 5 ? std::max(std::atoi(argv[4]), 1) : 1;
     QGuiApplication app(argc, argv);
     const QImage image(QString::fromLocal8Bit(argv[1]));
     if (image.isNull()) return Fail("cannot read the screenshot");
@@ -63,10 +66,12 @@ int main(int argc, char** argv) {
     if (ink == 0) return Fail("the screen is empty");
     if (inkLeft < 100 || inkLeft > 103 || inkTop < 100 || inkTop > 106)
         return Fail("the text does not start at (100, 100)");
-    if (inkBottom - inkTop > 16) return Fail("more than one line of text, or other drawing");
+    if (inkBottom - inkTop > 16 + (lines - 1) * 20)
+        return Fail("more lines of text than expected, or other drawing");
+    if (inkRight >= right - left - 1) return Fail("the text runs off the screen");
     const int width = inkRight - inkLeft + 1;
     if (width < std::atoi(argv[2]) || width > std::atoi(argv[3]))
         return Fail("the text is not as long as the line should be");
-    std::puts("status_line_check: one line of text on the empty screen");
+    std::printf("status_line_check: %d line(s) of text on the empty screen\n", lines);
     return 0;
 }

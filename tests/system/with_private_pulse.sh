@@ -16,6 +16,14 @@
 # pointing at that server; the script exits with the command's status and stops
 # the tone and the server on every way out.
 #
+# For tests of a server or a device that goes away and comes back, OSC_PULSE_CTL
+# names a control script:
+#   $OSC_PULSE_CTL stop                 stop the server and its tone at once
+#   $OSC_PULSE_CTL start [--tone HZ]    start the server again (unless it runs), with a tone if given
+#   $OSC_PULSE_CTL unload-source        remove the capture source alone
+#   $OSC_PULSE_CTL load-source          add it again, unless it is there (the default source again)
+#   $OSC_PULSE_CTL tone HZ              (re)start the tone with HZ hertz
+#
 # Examples:
 #   with_private_pulse.sh -- ctest -R QtCapture
 #   with_private_pulse.sh --tone 440 -- xvfb-run -a ./oscilloscope   # end-to-end demo
@@ -49,11 +57,8 @@ for tool in pulseaudio pactl pacat sox; do
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/osc-pulse.XXXXXX")"
-server_pid=""
-tone_pid=""
 cleanup() {
-  if [ -n "$tone_pid" ]; then kill "$tone_pid" 2>/dev/null || true; wait "$tone_pid" 2>/dev/null || true; fi
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if [ -x "$work/ctl" ]; then "$work/ctl" stop 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -75,29 +80,75 @@ set-default-sink osc_null
 set-default-source osc_capture
 EOF
 
-# HOME and the config directory go to the private tree so nothing of the user's
-# configuration is read or written.
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  pulseaudio -n -F "$work/server.pa" --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
-  --disallow-module-loading=no --log-target=file:"$work/server.log" &
-server_pid=$!
-
-ready=0
-for _ in $(seq 1 100); do
-  if pactl info >/dev/null 2>&1; then ready=1; break; fi
-  if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-if [ "$ready" -ne 1 ]; then
+# The control script keeps the process ids of the server and the tone in files, so
+# that this script and the tests that restart the server stop the same ones.
+{
+  echo '#!/usr/bin/env bash'
+  echo '# Control of the private PulseAudio server of with_private_pulse.sh.'
+  echo 'set -euo pipefail'
+  printf 'work=%q\nvolume=%q\n' "$work" "$volume"
+  cat <<'EOF'
+stop_pid() {
+  local file="$work/$1.pid"
+  if [ -s "$file" ]; then
+    local pid; pid="$(cat "$file")"
+    kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+    # A process that has ended may stay a zombie of another parent: not running.
+    for _ in $(seq 1 50); do
+      ps -o stat= -p "$pid" 2>/dev/null | grep -qv Z || break
+      sleep 0.1
+    done
+    kill -9 -- "-$pid" 2>/dev/null || kill -9 "$pid" 2>/dev/null || true
+    : > "$file"
+  fi
+}
+start_tone() {
+  stop_pid tone
+  # setsid: the tone's pipeline is a process group of its own, stopped as a whole.
+  setsid bash -c "sox -q -n -t raw -r 44100 -e signed -b 16 -c 1 - synth 36000 sine $1 vol $volume 2>/dev/null |
+    exec pacat --playback --device=osc_null --rate=44100 --channels=1 --format=s16le --latency-msec=1000" </dev/null &
+  echo $! > "$work/tone.pid"
+}
+start_server() {
+  if pactl info >/dev/null 2>&1; then return 0; fi  # running already
+  # HOME and the config directory go to the private tree so nothing of the
+  # user's configuration is read or written.
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    setsid pulseaudio -n -F "$work/server.pa" --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
+    --disallow-module-loading=no --log-target=file:"$work/server.log" </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  echo "$pid" > "$work/server.pid"
+  for _ in $(seq 1 100); do
+    if pactl info >/dev/null 2>&1; then return 0; fi
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
   echo "with_private_pulse.sh: the private PulseAudio server did not start" >&2
   cat "$work/server.log" >&2 2>/dev/null || true
-  exit 1
-fi
+  return 1
+}
+case "${1:-}" in
+  stop) stop_pid tone; stop_pid server ;;
+  start)
+    start_server
+    if [ "${2:-}" = "--tone" ]; then start_tone "$3"; fi ;;
+  unload-source) pactl unload-module module-remap-source ;;
+  load-source)
+    if pactl list short sources | grep -q '\bosc_capture\b'; then exit 0; fi
+    pactl load-module module-remap-source "source_name=osc_capture master=osc_null.monitor \
+source_properties=\"device.description='Oscilloscope Test Audio Input'\"" >/dev/null
+    pactl set-default-source osc_capture ;;
+  tone) start_tone "$2" ;;
+  *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ" >&2; exit 2 ;;
+esac
+EOF
+} > "$work/ctl"
+chmod +x "$work/ctl"
+export OSC_PULSE_CTL="$work/ctl"
 
+"$work/ctl" start
 if [ "$play_tone" -eq 1 ]; then
-  sox -q -n -t raw -r 44100 -e signed -b 16 -c 1 - synth 36000 sine "$tone" vol "$volume" 2>/dev/null |
-    pacat --playback --device=osc_null --rate=44100 --channels=1 --format=s16le --latency-msec=1000 &
-  tone_pid=$!
+  "$work/ctl" tone "$tone"
 fi
 
 set +e

@@ -97,9 +97,12 @@ void StopRecording(Program& program) {
     if (!TakeRecording(program, position)) return;
 
     const std::uint32_t bytesPerSecond = CaptureBytesPerSecond(audio.CaptureFormat);
-    ShowStatusText(program, "Stopped. Press \"PLAY\" to hear " +
-                                std::to_string(program.RecordedBytes) + " bytes. (" +
-                                StatusSeconds(program.RecordedBytes, bytesPerSecond) + " seconds)");
+    // A recording that the input's loss ended keeps what came before and says why.
+    ShowStatusText(program,
+                   "Stopped. Press \"PLAY\" to hear " + std::to_string(program.RecordedBytes) +
+                       " bytes. (" + StatusSeconds(program.RecordedBytes, bytesPerSecond) +
+                       " seconds)",
+                   program.InputLost ? RecordingCutRemark : "");
     form.ProgressBar1.SetPosition(0);
     form.ScrollBar1.SetPosition(0);
     if (program.RecordedBytes > 0) {

@@ -5,10 +5,19 @@
 #include "support/fixed_text.h"
 
 void ShowStatusText(Program& program, std::string_view text) {
+    ShowStatusText(program, text, {});
+}
+
+void ShowStatusText(Program& program, std::string_view text, std::string_view remark) {
     if (!program.Drawing.DrawBitmap) return;
     BMFast& bitmap = *program.Drawing.DrawBitmap;
     bitmap.FillRect(0, 0, bitmap.Width - 1, bitmap.Height - 1, program.BackColor);
-    if (bitmap.Canvas) bitmap.Canvas->TextOut(100, 100, text);
+    if (bitmap.Canvas) {
+        bitmap.Canvas->TextOut(100, 100, text);
+        if (!remark.empty()) {
+            bitmap.Canvas->TextOut(100, 100 + bitmap.Canvas->TextHeight(text), remark);
+        }
+    }
     if (program.Form.PaintBox1.Surface != nullptr) {
         bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
     }

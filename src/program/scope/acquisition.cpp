@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/scope/input_loss.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
@@ -25,7 +26,12 @@ void StartOscBtnClick(Program& program) {
         form.ProgressBar1.SetPosition(0);
         form.ShowBtn.SetEnabled(false);
         program.RecordedSeconds = 0.0;
-        ApplyTimeBase(program);
+        // An input that went away is looked for again at once.
+        if (program.InputLost) {
+            ReopenInput(program);
+        } else {
+            ApplyTimeBase(program);
+        }
     }
     UpdateControlPanel(program);
 }
@@ -43,6 +49,10 @@ void RecordingTick(Program& program, std::uint32_t now) {
             form.ProgressBar1.SetMax(
                 static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
             form.ProgressBar1.SetPosition(static_cast<int>(cursor));
+        } else {
+            CheckRecordingInput(program);
+            // Ended by the loss: the stop has set the panel, Show included.
+            if (program.Mode != OperatingMode::Recording) return;
         }
     }
     form.ShowBtn.SetEnabled(false);
@@ -78,7 +88,15 @@ void Timer1Timer(Program& program) {
     HRESULT result = DS_OK;
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:
+            if (program.InputLost) {
+                InputWaitTick(program, now);
+                break;
+            }
             ReadCapture(program, result);
+            if (CaptureInputGone(program.Audio)) {
+                NoteInputLost(program, now);
+                break;
+            }
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             program.ScrollStep = ScrollStepOfScreen(program);
             break;

@@ -41,7 +41,8 @@ void UpdateControlPanel(Program& program) {
     switch (mode) {
         case OperatingMode::ScopeRunning:
             form.StartOscBtn.SetCaption("Stop Oscilloscope");
-            form.RecordBtn.SetEnabled(true);
+            // Nothing to record while the input is away.
+            form.RecordBtn.SetEnabled(!program.InputLost);
             form.LoadBtn.SetEnabled(false);
             break;
         case OperatingMode::Recording:

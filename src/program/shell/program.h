@@ -14,6 +14,7 @@
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/input_loss.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
@@ -63,6 +64,7 @@ struct Program : StartUpValues,
                  PanelValues,
                  TimeBaseValues,
                  AcquisitionValues,
+                 InputLossValues,
                  TraceValues,
                  RecordingValues,
                  PlaybackValues,

@@ -1,0 +1,116 @@
+// The capture input going away and coming back while the program runs: the scope
+// says so and recovers by itself or by Stop and Start, a recording keeps what came
+// before the loss, and a playback whose output goes away ends.
+#include "program/scope/input_loss.h"
+
+#include <gtest/gtest.h>
+
+#include "program/recorder_fixture.h"
+
+namespace {
+
+class InputLossTest : public RecorderFixture {
+  protected:
+    const std::string lostText = InputLostText("HD Audio Microphone");
+};
+
+TEST_F(InputLossTest, ScopeSaysTheInputIsLostAndRecoversWithNewSamplesOnly) {
+    Ticks(1000);
+    sound.SetCaptureDevicesPresent(false);
+    Tick(20);
+    EXPECT_TRUE(program.InputLost);
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
+    EXPECT_EQ(Screen(), ScreenOf(lostText));
+    EXPECT_FALSE(program.Form.RecordBtn.Enabled());  // nothing to record
+    EXPECT_TRUE(program.Form.StartOscBtn.Enabled());
+    EXPECT_TRUE(program.Form.AboutBtn.Enabled());
+
+    // While it is away every try finds nothing, and the status line stays.
+    Ticks(2000);
+    EXPECT_TRUE(program.InputLost);
+    EXPECT_EQ(Screen(), ScreenOf(lostText));
+
+    // It comes back in another list: the same rule chooses the first "Audio" input.
+    sound.SetCaptureDevices({"Line In", "USB Audio Microphone"});
+    sound.SetCaptureDevicesPresent(true);
+    Ticks(InputRetryMilliseconds);
+    ASSERT_FALSE(program.InputLost);
+    EXPECT_EQ(program.InputRecoveries, 1);
+    EXPECT_EQ(program.Audio.CaptureDeviceName, "USB Audio Microphone");
+    EXPECT_TRUE(program.Form.RecordBtn.Enabled());
+    // The first frames hold the new ring's sound from its start (the ramp from 0),
+    // none of the samples from before the loss.
+    Tick(20);
+    ASSERT_GT(program.SampleCount, 0);
+    EXPECT_TRUE(
+        IsRamp({program.ScopeBuffer.Samples(), static_cast<std::size_t>(program.SampleCount)}));
+    EXPECT_NE(Screen(), ScreenOf(lostText));
+}
+
+TEST_F(InputLossTest, StopAndStartLookForTheInputAtOnce) {
+    sound.SetServerPresent(false);
+    Tick(20);
+    ASSERT_TRUE(program.InputLost);
+
+    // Started again while it is still away: the status line stays, the wait goes on.
+    program.Form.StartOscBtn.Click();
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeStopped);
+    program.Form.StartOscBtn.Click();
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
+    EXPECT_TRUE(program.InputLost);
+    EXPECT_EQ(Screen(), ScreenOf(lostText));
+
+    sound.SetServerPresent(true);
+    program.Form.StartOscBtn.Click();
+    program.Form.StartOscBtn.Click();  // no tick in between
+    EXPECT_FALSE(program.InputLost);
+    EXPECT_EQ(program.InputRecoveries, 1);
+    EXPECT_EQ(program.SampleCount, 0);
+}
+
+TEST_F(InputLossTest, RecordingKeepsWhatCameBeforeTheLossAndEndsAsAStop) {
+    Record(1000);
+    sound.SetServerPresent(false);
+    Ticks(100);
+
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
+    // One second at 22050 Hz, every sample in order.
+    ASSERT_EQ(program.RecordedBytes, 44'100u);
+    EXPECT_TRUE(IsRamp(program.RecordedData.Samples()));
+    EXPECT_EQ(program.RecordedSeconds, 1.0);
+    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear 44100 bytes. (1.00 seconds)",
+                                 RecordingCutRemark));
+    const FormControls& f = program.Form;
+    EXPECT_TRUE(f.PlaySoundBtn.Enabled());
+    EXPECT_TRUE(f.SaveBtn.Enabled());
+    EXPECT_TRUE(f.ShowBtn.Enabled());
+    EXPECT_EQ(f.PlaySoundBtn.Caption(), "Play:44100");
+
+    // Back again: Start finds the input at once; a new recording has no remark.
+    sound.SetServerPresent(true);
+    program.Form.StartOscBtn.Click();
+    ASSERT_FALSE(program.InputLost);
+    Ticks(100);
+    Record(500);
+    program.Form.RecordBtn.Click();
+    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear 22050 bytes. (0.50 seconds)"));
+}
+
+TEST_F(InputLossTest, PlaybackWhoseOutputGoesAwayReturnsToMode7) {
+    Record(1000);
+    program.Form.RecordBtn.Click();
+    program.Form.PlaySoundBtn.Click();
+    ASSERT_EQ(program.Mode, OperatingMode::Playing);
+    Ticks(200);
+    ASSERT_EQ(program.Mode, OperatingMode::Playing);
+    sound.SetOutputDevicesPresent(false);
+    Tick(20);
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
+    EXPECT_TRUE(program.Form.PlaySoundBtn.Enabled());
+    // Played again while the output is away: nothing plays, the mode comes back.
+    program.Form.PlaySoundBtn.Click();
+    Tick(20);
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
+}
+
+}  // namespace
