@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "program/measure/measure_keys.h"
 #include "program/shell/panel.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
@@ -114,6 +116,7 @@ void TForm1::BuildWidgets() {
             [this](const QPoint& at) { popupMenu_->popup(paintBox_->mapToGlobal(at)); });
     form.PaintBox1.Surface = paintBox_;
     form.PaintBox1.Canvas = paintBox_;
+    paintBox_->installEventFilter(this);  // Ctrl + left click sets the trigger level
 
     BindScrollBar(form.ScrollBar1);
     BindTimer(form.Timer1);
@@ -275,6 +278,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
             const int code = key->key() == Qt::Key_Left ? 37 : key->key() == Qt::Key_Right ? 39 : 0;
             if (code != 0) FormKeyDown(program_, code, ctrl);
+            if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+                MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == paintBox_) {
+        // Taken here, so that the application-wide filter and the paint box's own
+        // filter do not both act on it.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            const QPoint at = mouse->position().toPoint();
+            PaintBoxCtrlClick(program_, at.x(), at.y());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

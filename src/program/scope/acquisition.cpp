@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/measure/trigger.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
@@ -79,6 +80,7 @@ void Timer1Timer(Program& program) {
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:
             ReadCapture(program, result);
+            ShowTriggeredScreen(program);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             program.ScrollStep = ScrollStepOfScreen(program);
             break;
@@ -105,6 +107,7 @@ void Timer1Timer(Program& program) {
 void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
     const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
     if (blockAlign == 0) return;
+    KeepTriggerHistory(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
     const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
     // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
     if (offset + bytes > program.ScopeBuffer.ByteSize()) return;

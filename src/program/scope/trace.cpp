@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "program/measure/readout.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -44,17 +45,6 @@ std::int32_t RoundToInt(double value) {
     return static_cast<std::int32_t>(std::lrint(value));
 }
 
-double YFactor(const Program& program) {
-    switch (program.Form.RadioGroup1.ItemIndex()) {
-        case 1:
-            return 10.0;
-        case 2:
-            return 100.0;
-        default:
-            return 1.0;
-    }
-}
-
 // Four decimals without trailing zeros or point: 0 reads "0", 0.0100 reads "0.01".
 std::string TimeLabel(double seconds) {
     std::string text = FixedText(seconds, 4);
@@ -82,6 +72,17 @@ void DrawOverlay(Program& program, const Geometry& g) {
 }
 
 }  // namespace
+
+double YFactor(const Program& program) {
+    switch (program.Form.RadioGroup1.ItemIndex()) {
+        case 1:
+            return 10.0;
+        case 2:
+            return 100.0;
+        default:
+            return 1.0;
+    }
+}
 
 double ComputeScreenTiming(Program& program) {
     program.ScreenBytes =
@@ -236,6 +237,7 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
     }
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
+    DrawMeasureLayer(program);
     if (program.Form.PaintBox1.Surface != nullptr)
         bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
 }

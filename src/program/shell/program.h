@@ -9,6 +9,7 @@
 
 #include "audio/devices.h"
 #include "drawing/drawing_state.h"
+#include "program/measure/measure_values.h"
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
@@ -63,7 +64,8 @@ struct Program : StartUpValues,
                  AcquisitionValues,
                  TraceValues,
                  RecordingValues,
-                 PlaybackValues {
+                 PlaybackValues,
+                 MeasureValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

@@ -1,0 +1,18 @@
+// The edge trigger of the live scope and the measurement readout: both off until
+// the user turns them on with the keys T and M.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class TriggerMode { Free, Rising, Falling };
+
+struct MeasureValues {
+    TriggerMode Trigger = TriggerMode::Free;
+    // The trigger level in sample units (the volts shown follow the Y-scope).
+    double TriggerLevel = 0.0;
+    bool ReadoutShown = false;
+    // The newest captured samples, at most two screens, kept while the trigger is
+    // on: the screen shown is picked from them.
+    std::vector<std::int16_t> TriggerHistory;
+};
