@@ -10,6 +10,7 @@ void MeasureKeyPress(Program& program, char key) {
             break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;
+            program.ReadoutLine.Clear();  // measured at once when shown again
             break;
         default:
             break;

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr TColor MarkerColor = 0x00A0FF;  // orange
-constexpr TColor White = 0xFFFFFF;
-constexpr std::int32_t LabelFontPoints = 10;  // the font of the time-scope label
+// The font of the time-scope label, 10 points at 96 pixels per inch.
+constexpr std::int32_t LabelFontHeight = -13;
 
 bool TriggerShown(const Program& program) {
     return program.Trigger != TriggerMode::Free &&
@@ -37,14 +37,6 @@ void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) 
     drawing.LineTo(left - 1, y);
     drawing.LineTo(left - 10, y + 4);
     drawing.LineTo(left - 10, y - 4);
-}
-
-void WriteText(BitmapCanvas& canvas, std::int32_t x, std::int32_t y, const std::string& text,
-               TColor back) {
-    canvas.SetFontColor(White);
-    canvas.SetBrushColor(back);
-    canvas.SetBrushStyle(BrushStyle::Solid);
-    canvas.TextOut(x, y, text);
 }
 
 }  // namespace
@@ -89,23 +81,25 @@ void DrawMeasureLayer(Program& program) {
     const bool readout = ReadoutShownNow(program);
     if (!trigger && !readout) return;
     DrawingState& drawing = program.Drawing;
+    BMFast& bitmap = *drawing.DrawBitmap;
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
     const std::int32_t centreY = drawing.ClipRect.Height / 2;
-    BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
     if (trigger) {
         DrawLevelMarker(program, left, centreY);
-        if (canvas) {
-            // Under the time-scope label, which sits at (W - 150, 10).
-            const std::string text = TriggerStateText(program);
-            canvas->SetFontSize(LabelFontPoints);
-            WriteText(*canvas, drawing.DrawBitmap->Width - 150, 10 + canvas->TextHeight(text),
-                      text, program.BackColor);
-        }
+        // Under the time-scope label, which sits at (W - 150, 10) in the same font.
+        program.TriggerLabel.Set(TriggerStateText(program), LabelFontHeight, program.BackColor);
+        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150,
+                                    10 + program.TriggerLabel.Height());
     }
-    if (readout && canvas) {
-        // The volt labels' font: the line fits between the axis and the time-scope
-        // label at the window's design size.
-        canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
-        WriteText(*canvas, left + 6, 10, MeasureScreen(program).Text, program.BackColor);
+    if (readout) {
+        if (program.ReadoutLine.Empty() ||
+            program.LastTick - program.ReadoutTick >= ReadoutInterval) {
+            // The volt labels' font: the line fits between the axis and the
+            // time-scope label at the window's design size.
+            program.ReadoutLine.Set(MeasureScreen(program).Text, BitmapCanvas::DefaultFontHeight,
+                                    program.BackColor);
+            program.ReadoutTick = program.LastTick;
+        }
+        program.ReadoutLine.CopyTo(bitmap, left + 6, 10);
     }
 }
