@@ -22,6 +22,8 @@ struct CrossingCase {
     std::vector<std::size_t> expected;
 };
 
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+
 class CrossingTable : public testing::TestWithParam<CrossingCase> {};
 
 TEST_P(CrossingTable, FindsTheCrossingsThatClearTheHysteresis) {

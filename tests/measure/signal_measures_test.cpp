@@ -54,6 +54,8 @@ struct FrequencyCase {
     double tolerance;  // relative
 };
 
+void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
+
 class FrequencyTable : public testing::TestWithParam<FrequencyCase> {};
 
 TEST_P(FrequencyTable, ReadsTheSineFrequency) {

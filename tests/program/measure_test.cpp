@@ -72,6 +72,8 @@ struct AccuracyCase {
     double rms;             // sample units
 };
 
+void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.name; }
+
 class MeasureAccuracy : public MeasureTest, public testing::WithParamInterface<AccuracyCase> {};
 
 TEST_P(MeasureAccuracy, ReadsTheToneOnScreen) {
@@ -128,6 +130,8 @@ struct TriggerCase {
     int presses;        // of T: 1 rising, 2 falling
     int rowsAboveCentre;  // of the Ctrl click that sets the level
 };
+
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggeredFrames : public MeasureTest, public testing::WithParamInterface<TriggerCase> {};
 
