@@ -83,7 +83,8 @@ void TriggerSearch(benchmark::State& state) {
     MeasureKeyPress(program, 'T');
     std::vector<std::int16_t> tone(2 * static_cast<std::size_t>(program.ScreenSamples));
     for (std::size_t i = 0; i < tone.size(); ++i) {
-        tone[i] = static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
+        tone[i] =
+            static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
     }
     KeepTriggerHistory(program, tone.data(), tone.size());
     for (auto _ : state) {

@@ -287,8 +287,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // Taken here, so that the application-wide filter and the paint box's own
         // filter do not both act on it.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            mouse->modifiers().testFlag(Qt::ControlModifier)) {
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier)) {
             const QPoint at = mouse->position().toPoint();
             PaintBoxCtrlClick(program_, at.x(), at.y());
             return true;

@@ -110,12 +110,12 @@ TEST_F(MainWindowTest, TriggerAndReadoutKeysAndTheCtrlClickActOnce) {
 
     PaintBoxWidget* paintBox = window.PaintBox();
     const QPointF above(100, program.Drawing.ClipRect.Height / 2 - 40);
-    QMouseEvent plain(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent plain(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(paintBox, &plain);
     EXPECT_EQ(program.TriggerLevel, 0.0);  // without Ctrl a click sets nothing
-    QMouseEvent ctrl(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above),
-                     Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    QMouseEvent ctrl(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above), Qt::LeftButton,
+                     Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(paintBox, &ctrl);
     EXPECT_DOUBLE_EQ(program.TriggerLevel, 40 * 65536.0 / program.TraceHeight);
 }

@@ -22,7 +22,9 @@ struct CrossingCase {
     std::vector<std::size_t> expected;
 };
 
-void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CrossingTable : public testing::TestWithParam<CrossingCase> {};
 
@@ -43,11 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         CrossingCase{"not_rearmed", {-50, 5, -10, 5}, 0.0, EdgeDirection::Rising, {1}},
         // The first sample cannot be a crossing: nothing is known before it.
         CrossingCase{"starts_above", {50, 60, 70}, 0.0, EdgeDirection::Rising, {}},
-        CrossingCase{"falling_mirror", {50, 5, -5, 5, -5, -50, 50, -50}, 0.0,
-                     EdgeDirection::Falling, {2, 7}},
+        CrossingCase{"falling_mirror",
+                     {50, 5, -5, 5, -5, -50, 50, -50},
+                     0.0,
+                     EdgeDirection::Falling,
+                     {2, 7}},
         CrossingCase{"falling_is_not_rising", {-50, 50}, 0.0, EdgeDirection::Falling, {}},
-        CrossingCase{"level_off_centre", {0, 400, 900, 1100, 0, 1200}, 1000.0,
-                     EdgeDirection::Rising, {3, 5}}),
+        CrossingCase{"level_off_centre",
+                     {0, 400, 900, 1100, 0, 1200},
+                     1000.0,
+                     EdgeDirection::Rising,
+                     {3, 5}}),
     [](const testing::TestParamInfo<CrossingCase>& info) { return std::string(info.param.name); });
 
 TEST(Crossings, PositionIsInterpolatedBetweenTheTwoSamples) {

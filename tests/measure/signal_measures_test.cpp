@@ -12,8 +12,8 @@ std::vector<std::int16_t> Sine(double hertz, double rate, double peak, std::size
                                double offset = 0.0, double phase = 0.3) {
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = static_cast<std::int16_t>(std::lrint(
-            offset + peak * std::sin(2 * std::numbers::pi * hertz * i / rate + phase)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lrint(offset + peak * std::sin(2 * std::numbers::pi * hertz * i / rate + phase)));
     }
     return samples;
 }
@@ -54,7 +54,9 @@ struct FrequencyCase {
     double tolerance;  // relative
 };
 
-void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrequencyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrequencyTable : public testing::TestWithParam<FrequencyCase> {};
 

@@ -72,7 +72,9 @@ struct AccuracyCase {
     double rms;             // sample units
 };
 
-void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AccuracyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MeasureAccuracy : public MeasureTest, public testing::WithParamInterface<AccuracyCase> {};
 
@@ -106,15 +108,15 @@ TEST_P(MeasureAccuracy, ReadsTheToneOnScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Tones, MeasureAccuracy,
     testing::Values(
-        AccuracyCase{"kilohertz_sine", Tone(VirtualSignal::Kind::Sine, 1000, 0.5), "22050", 625,
-                     5, 1000.0, 0.5, FullScale, FullScale / 2 / std::numbers::sqrt2},
+        AccuracyCase{"kilohertz_sine", Tone(VirtualSignal::Kind::Sine, 1000, 0.5), "22050", 625, 5,
+                     1000.0, 0.5, FullScale, FullScale / 2 / std::numbers::sqrt2},
         // 37.3 Hz needs a wide screen at 190 kHz: 1729 pixels of 10 samples, 3.4 periods.
         AccuracyCase{"low_tone_fast_rate", Tone(VirtualSignal::Kind::Sine, 37.3, 0.5), "190000",
                      1920, 10, 37.3, 0.0373, FullScale, FullScale / 2 / std::numbers::sqrt2},
-        AccuracyCase{"square", Tone(VirtualSignal::Kind::Square, 100, 0.3), "22050", 625, 5,
-                     100.0, 0.1, 0.6 * FullScale, 0.3 * FullScale},
-        AccuracyCase{"silence", Tone(VirtualSignal::Kind::Silence, 0, 0), "22050", 625, 5, 0, 0,
-                     0, 0}),
+        AccuracyCase{"square", Tone(VirtualSignal::Kind::Square, 100, 0.3), "22050", 625, 5, 100.0,
+                     0.1, 0.6 * FullScale, 0.3 * FullScale},
+        AccuracyCase{"silence", Tone(VirtualSignal::Kind::Silence, 0, 0), "22050", 625, 5, 0, 0, 0,
+                     0}),
     [](const testing::TestParamInfo<AccuracyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MeasureTest, NothingOnScreenReadsDashesOnly) {
@@ -127,11 +129,13 @@ TEST_F(MeasureTest, NothingOnScreenReadsDashesOnly) {
 
 struct TriggerCase {
     const char* name;
-    int presses;        // of T: 1 rising, 2 falling
+    int presses;          // of T: 1 rising, 2 falling
     int rowsAboveCentre;  // of the Ctrl click that sets the level
 };
 
-void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggeredFrames : public MeasureTest, public testing::WithParamInterface<TriggerCase> {};
 
@@ -154,9 +158,11 @@ TEST_P(TriggeredFrames, EveryFrameStartsAtACrossingOfTheLevel) {
         const double before = program.TriggerHistory[static_cast<std::size_t>(start) - 1];
         const double first = program.TriggerHistory[static_cast<std::size_t>(start)];
         if (program.Trigger == TriggerMode::Rising) {
-            EXPECT_TRUE(before < level && first >= level) << frame << ": " << before << ", " << first;
+            EXPECT_TRUE(before < level && first >= level)
+                << frame << ": " << before << ", " << first;
         } else {
-            EXPECT_TRUE(before > level && first <= level) << frame << ": " << before << ", " << first;
+            EXPECT_TRUE(before > level && first <= level)
+                << frame << ": " << before << ", " << first;
         }
     }
 }
@@ -175,7 +181,8 @@ TEST_F(MeasureTest, NoiseAloneRunsFreeAndFreeAgainContinuesFromTheNewest) {
     noise.kind = VirtualSignal::Kind::WavFile;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> value(-400, 400);
-    for (int i = 0; i < 7919; ++i) noise.wavSamples.push_back(static_cast<std::int16_t>(value(random)));
+    for (int i = 0; i < 7919; ++i)
+        noise.wavSamples.push_back(static_cast<std::int16_t>(value(random)));
 
     SideScope freeRunning;
     sound.SetSignal(noise);
@@ -186,10 +193,9 @@ TEST_F(MeasureTest, NoiseAloneRunsFreeAndFreeAgainContinuesFromTheNewest) {
     for (int frame = 0; frame < 20; ++frame) {
         Tick(20);
         freeRunning.Tick(20);
-        ASSERT_EQ(Shown(), std::vector<std::int16_t>(
-                               freeRunning.program.ScopeBuffer.Samples(),
-                               freeRunning.program.ScopeBuffer.Samples() +
-                                   freeRunning.program.SampleCount))
+        ASSERT_EQ(Shown(), std::vector<std::int16_t>(freeRunning.program.ScopeBuffer.Samples(),
+                                                     freeRunning.program.ScopeBuffer.Samples() +
+                                                         freeRunning.program.SampleCount))
             << frame;
     }
 }
@@ -233,8 +239,8 @@ TEST_F(MeasureTest, RecordedViewIsNotTriggered) {
     program.ShowFromMemory = true;
     std::vector<std::int16_t> page(program.ScreenSamples);
     for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::int16_t>(i);
-    program.ShowData = SampleBlock::CopyOf(
-        {reinterpret_cast<const std::uint8_t*>(page.data()), page.size() * 2});
+    program.ShowData =
+        SampleBlock::CopyOf({reinterpret_cast<const std::uint8_t*>(page.data()), page.size() * 2});
     program.RecordingCopyBytes = static_cast<std::int32_t>(page.size() * 2);
     Tick(20);
     ASSERT_GT(program.SampleCount, 100);

@@ -141,9 +141,11 @@ int main(int argc, char** argv) {
     const std::vector<int> second = Crossings(TraceRows(b, box, trace), trace.Centre);
     std::printf("crossings of the centre line: %zu and %zu\n", first.size(), second.size());
     if (first.size() < 10) return Fail("too few crossings: no tone on screen");
-    if (first.size() != second.size()) return Fail("the screenshots cross the centre line differently");
+    if (first.size() != second.size())
+        return Fail("the screenshots cross the centre line differently");
     for (std::size_t i = 0; i < first.size(); ++i) {
-        if ((first[i] > 0) != (second[i] > 0) || std::abs(std::abs(first[i]) - std::abs(second[i])) > 1) {
+        if ((first[i] > 0) != (second[i] > 0) ||
+            std::abs(std::abs(first[i]) - std::abs(second[i])) > 1) {
             return Fail("crossing " + std::to_string(i) + " moved: x " + std::to_string(first[i]) +
                         " then " + std::to_string(second[i]));
         }

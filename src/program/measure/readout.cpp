@@ -15,9 +15,8 @@ constexpr TColor MarkerColor = 0x00A0FF;  // orange
 constexpr std::int32_t LabelFontHeight = -13;
 
 bool TriggerShown(const Program& program) {
-    return program.Trigger != TriggerMode::Free &&
-           (program.Mode == OperatingMode::ScopeRunning ||
-            program.Mode == OperatingMode::ScopeStopped);
+    return program.Trigger != TriggerMode::Free && (program.Mode == OperatingMode::ScopeRunning ||
+                                                    program.Mode == OperatingMode::ScopeStopped);
 }
 
 bool ReadoutShownNow(const Program& program) {
@@ -71,8 +70,8 @@ ScreenReading MeasureScreen(const Program& program) {
         reading.RmsVolts = levels->Rms * volts;
         reading.MeanVolts = levels->Mean * volts;
     }
-    reading.Text = ReadoutText(reading.Hertz, levels, VoltsPerSampleUnit(program),
-                               VoltDecimals(program));
+    reading.Text =
+        ReadoutText(reading.Hertz, levels, VoltsPerSampleUnit(program), VoltDecimals(program));
     return reading;
 }
 
@@ -88,8 +87,7 @@ void DrawMeasureLayer(Program& program) {
         DrawLevelMarker(program, left, centreY);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
         program.TriggerLabel.Set(TriggerStateText(program), LabelFontHeight, program.BackColor);
-        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150,
-                                    10 + program.TriggerLabel.Height());
+        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());
     }
     if (readout) {
         if (program.ReadoutLine.Empty() ||

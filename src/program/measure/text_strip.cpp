@@ -39,8 +39,8 @@ void TextStrip::CopyTo(BMFast& target, std::int32_t x, std::int32_t y) const {
     for (std::int32_t row = 0; row < height_; ++row) {
         const std::int32_t ty = y + row;
         if (ty < 0 || ty >= target.Height) continue;
-        std::memcpy(target.Bits + target.Offset(left, ty), pixels_.Bits + pixels_.Offset(left - x, row),
-                    bytes);
+        std::memcpy(target.Bits + target.Offset(left, ty),
+                    pixels_.Bits + pixels_.Offset(left - x, row), bytes);
     }
 }
 
