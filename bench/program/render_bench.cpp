@@ -1,13 +1,17 @@
 // One frame of the running scope as the timer draws it: the grid from its cache,
 // a full screen of samples as the trace, no presentation. Measured at the window's
-// design size (626 x 396 pixels, 2815 samples) and with a 1920 x 1080 paint box.
+// design size (626 x 396 pixels, 2815 samples) and with a 1920 x 1080 paint box,
+// with the trigger and the measurement readout off (as at start) and on.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "audio/virtual_sound.h"
+#include "program/measure/measure_keys.h"
+#include "program/measure/trigger.h"
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
@@ -41,6 +45,11 @@ void RenderFrame(benchmark::State& state) {
         samples[i] =
             static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
     }
+    const bool measured = state.range(2) != 0;
+    if (measured) {
+        MeasureKeyPress(program, 'T');  // rising trigger: level marker and state label
+        MeasureKeyPress(program, 'M');  // the readout, measured anew every frame
+    }
     RenderTrace(program, samples, program.SamplesPerPixel);  // draws and caches the grid
 
     for (auto _ : state) {
@@ -54,7 +63,45 @@ void RenderFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RenderFrame)->Args({626, 396})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+// The trigger's own work in a live tick: finding the newest rising crossing in two
+// screens of a 100 Hz tone and copying that screen into ScopeBuffer.
+void TriggerSearch(benchmark::State& state) {
+    VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
+    SteppedClock clock;
+    ScriptedDialogs dialogs;
+    AboutSettings aboutSettings;
+    ScriptedAboutBox aboutBox(aboutSettings);
+    ScriptedUrlOpener opener;
+    Program program({clock, dialogs, sound, aboutBox, aboutSettings, opener});
+    program.CommandLine = {"oscilloscope"};
+    LoadFormDescription(program.Form);
+    WireHandlers(program);
+    FormCreate(program);
+    program.Form.PaintBox1.ClientWidth = static_cast<int>(state.range(0)) - 1;
+    program.Form.PaintBox1.ClientHeight = static_cast<int>(state.range(1)) - 1;
+    FormResize(program);
+    MeasureKeyPress(program, 'T');
+    std::vector<std::int16_t> tone(2 * static_cast<std::size_t>(program.ScreenSamples));
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] =
+            static_cast<std::int16_t>(16000 * std::sin(2 * std::numbers::pi * 100 * i / 22050.0));
+    }
+    KeepTriggerHistory(program, tone.data(), tone.size());
+    for (auto _ : state) {
+        ShowTriggeredScreen(program);
+        benchmark::DoNotOptimize(program.ScopeBuffer.Samples());
+    }
+    state.counters["samples"] = static_cast<double>(tone.size());
+}
+
+BENCHMARK(RenderFrame)
+    ->ArgNames({"w", "h", "measured"})
+    ->Args({626, 396, 0})
+    ->Args({626, 396, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TriggerSearch)->Args({626, 396})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include "program/fourier/key_commands.h"
+#include "program/measure/measure_keys.h"
 #include "program/shell/panel.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
@@ -134,6 +136,7 @@ void TForm1::BuildWidgets() {
     });
     form.PaintBox1.Surface = paintBox_;
     form.PaintBox1.Canvas = paintBox_;
+    paintBox_->installEventFilter(this);  // Ctrl + left click sets the trigger level
 
     BindScrollBar(form.ScrollBar1);
     BindTimer(form.Timer1);
@@ -298,6 +301,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const QString text = key->text();
             if (text.size() == 1 && text.at(0).unicode() < 128)
                 FormKeyPress(program_, static_cast<char>(text.at(0).unicode()));
+            if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+                MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
+            }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == paintBox_) {
+        // Taken here, so that the application-wide filter and the paint box's own
+        // filter do not both act on it.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            const QPoint at = mouse->position().toPoint();
+            PaintBoxCtrlClick(program_, at.x(), at.y());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

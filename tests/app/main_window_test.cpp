@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -97,6 +98,30 @@ TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
     QApplication::sendEvent(focus, &press);
     EXPECT_EQ(program.Form.ScrollBar1.Position(), 44);
     EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->value(), 44);
+}
+
+TEST_F(MainWindowTest, TriggerAndReadoutKeysAndTheCtrlClickActOnce) {
+    Show();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // Lower-case letters as typed; each key acts once, whichever filter sees it.
+    for (const Qt::Key key : {Qt::Key_T, Qt::Key_M}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_T ? "t" : "m");
+        QApplication::sendEvent(focus, &press);
+    }
+    EXPECT_EQ(program.Trigger, TriggerMode::Rising);
+    EXPECT_TRUE(program.ReadoutShown);
+
+    PaintBoxWidget* paintBox = window.PaintBox();
+    const QPointF above(100, program.Drawing.ClipRect.Height / 2 - 40);
+    QMouseEvent plain(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(paintBox, &plain);
+    EXPECT_EQ(program.TriggerLevel, 0.0);  // without Ctrl a click sets nothing
+    QMouseEvent ctrl(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above), Qt::LeftButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(paintBox, &ctrl);
+    EXPECT_DOUBLE_EQ(program.TriggerLevel, 40 * 65536.0 / program.TraceHeight);
 }
 
 TEST_F(MainWindowTest, DriverReportStaysOnThePaintBoxThroughRepaintsAndResizes) {

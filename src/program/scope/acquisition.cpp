@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "program/scope/input_loss.h"
+#include "program/measure/trigger.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
@@ -97,6 +98,7 @@ void Timer1Timer(Program& program) {
                 NoteInputLost(program, now);
                 break;
             }
+            ShowTriggeredScreen(program);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             program.ScrollStep = ScrollStepOfScreen(program);
             break;
@@ -123,6 +125,7 @@ void Timer1Timer(Program& program) {
 void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
     const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
     if (blockAlign == 0) return;
+    KeepTriggerHistory(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
     const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
     // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
     if (offset + bytes > program.ScopeBuffer.ByteSize()) return;

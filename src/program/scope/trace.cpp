@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "program/fourier/fourier_view.h"
+#include "program/measure/readout.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -45,17 +46,6 @@ std::int32_t RoundToInt(double value) {
     return static_cast<std::int32_t>(std::lrint(value));
 }
 
-double YFactor(const Program& program) {
-    switch (program.Form.RadioGroup1.ItemIndex()) {
-        case 1:
-            return 10.0;
-        case 2:
-            return 100.0;
-        default:
-            return 1.0;
-    }
-}
-
 // Four decimals without trailing zeros or point: 0 reads "0", 0.0100 reads "0.01".
 std::string TimeLabel(double seconds) {
     std::string text = FixedText(seconds, 4);
@@ -83,6 +73,17 @@ void DrawOverlay(Program& program, const Geometry& g) {
 }
 
 }  // namespace
+
+double YFactor(const Program& program) {
+    switch (program.Form.RadioGroup1.ItemIndex()) {
+        case 1:
+            return 10.0;
+        case 2:
+            return 100.0;
+        default:
+            return 1.0;
+    }
+}
 
 double ComputeScreenTiming(Program& program) {
     program.ScreenBytes =
@@ -243,6 +244,7 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
     }
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
+    DrawMeasureLayer(program);
     if (program.Form.PaintBox1.Surface != nullptr)
         bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
 }

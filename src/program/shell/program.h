@@ -11,6 +11,7 @@
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
 #include "program/fourier/key_commands.h"
+#include "program/measure/measure_values.h"
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
@@ -69,7 +70,8 @@ struct Program : StartUpValues,
                  RecordingValues,
                  PlaybackValues,
                  FourierValues,
-                 SmoothingValues {
+                 SmoothingValues,
+                 MeasureValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

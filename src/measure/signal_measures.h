@@ -1,0 +1,30 @@
+// What a screenful of samples measures: its extremes, mean and RMS in sample
+// units, and its frequency from the rising crossings of the middle level.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+struct SignalLevels {
+    std::int16_t Min = 0;
+    std::int16_t Max = 0;
+    double Mean = 0.0;
+    double Rms = 0.0;  // of the samples as they are, offset included
+    double PeakToPeak() const { return static_cast<double>(Max) - Min; }
+};
+
+// The levels of the samples; none when there are no samples.
+std::optional<SignalLevels> MeasureLevels(std::span<const std::int16_t> samples);
+
+// A swing smaller than this (about 0.1 % of full scale) is taken for silence:
+// its crossings are noise, not a frequency.
+constexpr double SilentSwing = 64.0;
+
+// The frequency in Hz of the samples taken at sampleRate: the rising crossings of
+// the level halfway between the extremes, with a hysteresis of a tenth of the
+// swing, located between samples by interpolation; the number of whole periods
+// between the first and the last crossing over the time between them. None for a
+// swing below SilentSwing or less than one whole period.
+std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
+                                       const SignalLevels& levels, double sampleRate);

@@ -1,0 +1,22 @@
+#include "program/measure/measure_keys.h"
+
+#include "program/measure/trigger.h"
+#include "program/shell/program.h"
+
+void MeasureKeyPress(Program& program, char key) {
+    switch (key) {
+        case 'T':
+            CycleTrigger(program);
+            break;
+        case 'M':
+            program.ReadoutShown = !program.ReadoutShown;
+            program.ReadoutLine.Clear();  // measured at once when shown again
+            break;
+        default:
+            break;
+    }
+}
+
+void PaintBoxCtrlClick(Program& program, std::int32_t /*x*/, std::int32_t y) {
+    SetTriggerLevelAtRow(program, y);
+}

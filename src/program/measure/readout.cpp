@@ -1,0 +1,103 @@
+#include "program/measure/readout.h"
+
+#include <cmath>
+#include <span>
+
+#include "measure/readout_text.h"
+#include "measure/signal_measures.h"
+#include "program/scope/trace.h"
+#include "program/shell/program.h"
+
+namespace {
+
+constexpr TColor MarkerColor = 0x00A0FF;  // orange
+// The font of the time-scope label, 10 points at 96 pixels per inch.
+constexpr std::int32_t LabelFontHeight = -13;
+
+bool TriggerShown(const Program& program) {
+    return program.Trigger != TriggerMode::Free && (program.Mode == OperatingMode::ScopeRunning ||
+                                                    program.Mode == OperatingMode::ScopeStopped);
+}
+
+bool ReadoutShownNow(const Program& program) {
+    return program.ReadoutShown && (program.Mode == OperatingMode::ScopeRunning ||
+                                    program.Mode == OperatingMode::ShowingRecording ||
+                                    program.Mode == OperatingMode::ScopeStopped);
+}
+
+void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) {
+    DrawingState& drawing = program.Drawing;
+    const auto y = static_cast<std::int32_t>(
+        std::lrint(centreY - program.TriggerLevel * program.TraceHeight / 65536.0));
+    // A small arrow left of the vertical axis, its tip on the level.
+    drawing.SetPenWidth(1, 1.0);
+    drawing.SetDrawColor(MarkerColor);
+    drawing.MoveTo(left - 10, y - 4);
+    drawing.LineTo(left - 1, y);
+    drawing.LineTo(left - 10, y + 4);
+    drawing.LineTo(left - 10, y - 4);
+}
+
+}  // namespace
+
+double VoltsPerSampleUnit(const Program& program) {
+    const std::int32_t step = program.TraceHeight / 20;
+    if (step <= 0) return 0.0;
+    const double labelUnit = 0.005 * YFactor(program);
+    return program.TraceHeight / 65536.0 / step * labelUnit;
+}
+
+int VoltDecimals(const Program& program) {
+    const double factor = YFactor(program);
+    return factor >= 100.0 ? 2 : factor >= 10.0 ? 3 : 4;
+}
+
+std::string TriggerStateText(const Program& program) {
+    return TriggerText(
+        program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
+        program.TriggerLevel * VoltsPerSampleUnit(program), VoltDecimals(program));
+}
+
+ScreenReading MeasureScreen(const Program& program) {
+    ScreenReading reading;
+    const std::span<const std::int16_t> samples(
+        program.ScopeBuffer.Samples(), static_cast<std::size_t>(std::max(program.SampleCount, 0)));
+    const std::optional<SignalLevels> levels = MeasureLevels(samples);
+    if (levels) {
+        const double volts = VoltsPerSampleUnit(program);
+        reading.Hertz = MeasureFrequency(samples, *levels, program.SampleRate);
+        reading.PeakToPeakVolts = levels->PeakToPeak() * volts;
+        reading.RmsVolts = levels->Rms * volts;
+        reading.MeanVolts = levels->Mean * volts;
+    }
+    reading.Text =
+        ReadoutText(reading.Hertz, levels, VoltsPerSampleUnit(program), VoltDecimals(program));
+    return reading;
+}
+
+void DrawMeasureLayer(Program& program) {
+    const bool trigger = TriggerShown(program);
+    const bool readout = ReadoutShownNow(program);
+    if (!trigger && !readout) return;
+    DrawingState& drawing = program.Drawing;
+    BMFast& bitmap = *drawing.DrawBitmap;
+    const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
+    const std::int32_t centreY = drawing.ClipRect.Height / 2;
+    if (trigger) {
+        DrawLevelMarker(program, left, centreY);
+        // Under the time-scope label, which sits at (W - 150, 10) in the same font.
+        program.TriggerLabel.Set(TriggerStateText(program), LabelFontHeight, program.BackColor);
+        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());
+    }
+    if (readout) {
+        if (program.ReadoutLine.Empty() ||
+            program.LastTick - program.ReadoutTick >= ReadoutInterval) {
+            // The volt labels' font: the line fits between the axis and the
+            // time-scope label at the window's design size.
+            program.ReadoutLine.Set(MeasureScreen(program).Text, BitmapCanvas::DefaultFontHeight,
+                                    program.BackColor);
+            program.ReadoutTick = program.LastTick;
+        }
+        program.ReadoutLine.CopyTo(bitmap, left + 6, 10);
+    }
+}

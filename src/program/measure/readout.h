@@ -1,0 +1,32 @@
+// The measurement readout and the trigger's marks on the scope screen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct Program;
+
+// The screen's measurements in the Y-scope's volts, and the readout line.
+struct ScreenReading {
+    std::optional<double> Hertz;
+    std::optional<double> PeakToPeakVolts;
+    std::optional<double> RmsVolts;
+    std::optional<double> MeanVolts;
+    std::string Text;
+};
+
+// Volts per sample unit on the scale of the volt labels: the label ten grid
+// steps above the centre reads 0.05, 0.5 or 5 volts.
+double VoltsPerSampleUnit(const Program& program);
+// Decimals of a volt value: four on the 0.1 v scale, three on 1 v, two on 10 v.
+int VoltDecimals(const Program& program);
+
+// The trigger's state as the screen shows it: "trig ↑ 0.000 v".
+std::string TriggerStateText(const Program& program);
+
+// Measures the samples on screen (ScopeBuffer) at the current sample rate.
+ScreenReading MeasureScreen(const Program& program);
+
+// The trigger's level marker and state, and the readout line, as far as they are
+// switched on and the mode shows them; drawn over the frame in DrawBitmap.
+void DrawMeasureLayer(Program& program);

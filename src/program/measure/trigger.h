@@ -1,0 +1,25 @@
+// The edge trigger of the live scope. While it is on, every captured sample also
+// goes into a history of the last two screens, and each frame shows the newest
+// full screen of it whose first sample crosses the level in the chosen direction;
+// without such a crossing the frame shows the newest screen (free running).
+// ScopeBuffer always holds the screen shown, so a stop, the Fourier views and the
+// recording see what is on screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct Program;
+
+// About 1 % of full scale: the signal must move this far beyond the level on the
+// other side before the next crossing counts.
+constexpr double TriggerHysteresis = 655.0;
+
+// Free → Rising → Falling → Free.
+void CycleTrigger(Program& program);
+// Adds newly captured samples to the history while the trigger is on.
+void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count);
+// Fills ScopeBuffer with the screen to show from the history (trigger on only).
+void ShowTriggeredScreen(Program& program);
+// Sets the level to the sample value drawn at row y of the paint box.
+void SetTriggerLevelAtRow(Program& program, std::int32_t y);

@@ -1,0 +1,81 @@
+#include "measure/crossings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::size_t> Crossings(const std::vector<std::int16_t>& samples, double level,
+                                   double hysteresis, EdgeDirection direction) {
+    std::vector<std::size_t> found;
+    ForEachCrossing(std::span<const std::int16_t>(samples), level, hysteresis, direction,
+                    [&](std::size_t i) { found.push_back(i); });
+    return found;
+}
+
+struct CrossingCase {
+    const char* name;
+    std::vector<std::int16_t> samples;
+    double level;
+    EdgeDirection direction;
+    std::vector<std::size_t> expected;
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CrossingTable : public testing::TestWithParam<CrossingCase> {};
+
+TEST_P(CrossingTable, FindsTheCrossingsThatClearTheHysteresis) {
+    const CrossingCase& c = GetParam();
+    EXPECT_EQ(Crossings(c.samples, c.level, 10.0, c.direction), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CrossingTable,
+    testing::Values(
+        CrossingCase{"clean_rise", {-50, -20, 0, 20, 50}, 0.0, EdgeDirection::Rising, {2}},
+        // Wiggles around the level that stay within the hysteresis count once.
+        CrossingCase{"noisy_rise", {-50, -5, 5, -5, 5, -5, 50}, 0.0, EdgeDirection::Rising, {2}},
+        // A dip below level - hysteresis re-arms: a second crossing.
+        CrossingCase{"rearmed", {-50, 5, -11, 5}, 0.0, EdgeDirection::Rising, {1, 3}},
+        // A dip exactly to level - hysteresis does not re-arm.
+        CrossingCase{"not_rearmed", {-50, 5, -10, 5}, 0.0, EdgeDirection::Rising, {1}},
+        // The first sample cannot be a crossing: nothing is known before it.
+        CrossingCase{"starts_above", {50, 60, 70}, 0.0, EdgeDirection::Rising, {}},
+        CrossingCase{"falling_mirror",
+                     {50, 5, -5, 5, -5, -50, 50, -50},
+                     0.0,
+                     EdgeDirection::Falling,
+                     {2, 7}},
+        CrossingCase{"falling_is_not_rising", {-50, 50}, 0.0, EdgeDirection::Falling, {}},
+        CrossingCase{"level_off_centre",
+                     {0, 400, 900, 1100, 0, 1200},
+                     1000.0,
+                     EdgeDirection::Rising,
+                     {3, 5}}),
+    [](const testing::TestParamInfo<CrossingCase>& info) { return std::string(info.param.name); });
+
+TEST(Crossings, PositionIsInterpolatedBetweenTheTwoSamples) {
+    const std::vector<std::int16_t> samples{-30, 10};
+    EXPECT_DOUBLE_EQ(CrossingPosition(samples, 1, 0.0), 0.75);
+    EXPECT_DOUBLE_EQ(CrossingPosition(samples, 1, 10.0), 1.0);
+    const std::vector<std::int16_t> falling{40, -40};
+    EXPECT_DOUBLE_EQ(CrossingPosition(falling, 1, 20.0), 0.25);
+}
+
+TEST(Crossings, NewestInRangeKeepsTheArmingFromBeforeTheRange) {
+    // Crossings at 2 and 6; the one at 6 is armed by the dip at 4, before the range.
+    const std::vector<std::int16_t> samples{-50, -50, 50, 50, -50, -5, 50, 50};
+    EXPECT_EQ(NewestCrossingIn(samples, 0.0, 10.0, EdgeDirection::Rising, 5, 7), 6);
+    EXPECT_EQ(NewestCrossingIn(samples, 0.0, 10.0, EdgeDirection::Rising, 0, 5), 2);
+    EXPECT_EQ(NewestCrossingIn(samples, 0.0, 10.0, EdgeDirection::Rising, 3, 5), -1);
+    // A range past the end is cut to the samples there are; an empty one has none.
+    EXPECT_EQ(NewestCrossingIn(samples, 0.0, 10.0, EdgeDirection::Rising, 0, 100), 6);
+    EXPECT_EQ(NewestCrossingIn(samples, 0.0, 10.0, EdgeDirection::Rising, 5, 4), -1);
+    EXPECT_EQ(NewestCrossingIn({}, 0.0, 10.0, EdgeDirection::Rising, 0, 4), -1);
+}
+
+}  // namespace

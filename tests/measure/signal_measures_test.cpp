@@ -1,0 +1,103 @@
+#include "measure/signal_measures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+std::vector<std::int16_t> Sine(double hertz, double rate, double peak, std::size_t count,
+                               double offset = 0.0, double phase = 0.3) {
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = static_cast<std::int16_t>(
+            std::lrint(offset + peak * std::sin(2 * std::numbers::pi * hertz * i / rate + phase)));
+    }
+    return samples;
+}
+
+std::optional<double> Frequency(const std::vector<std::int16_t>& samples, double rate) {
+    const auto levels = MeasureLevels(samples);
+    return levels ? MeasureFrequency(samples, *levels, rate) : std::nullopt;
+}
+
+TEST(SignalLevels, SineAndSquareOfKnownAmplitude) {
+    // 1000 Hz over 2815 samples at 22050 Hz: 127.7 periods, not a whole number.
+    const auto sine = MeasureLevels(Sine(1000, 22050, 16000, 2815));
+    ASSERT_TRUE(sine);
+    EXPECT_NEAR(sine->PeakToPeak(), 32000, 2);
+    EXPECT_NEAR(sine->Rms, 16000 / std::numbers::sqrt2, 16000 * 0.002);
+    EXPECT_NEAR(sine->Mean, 0, 40);
+
+    std::vector<std::int16_t> square;
+    for (int i = 0; i < 3000; ++i) square.push_back((i / 50) % 2 == 0 ? 7000 : -5000);
+    const auto levels = MeasureLevels(square);
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(levels->Max, 7000);
+    EXPECT_EQ(levels->Min, -5000);
+    EXPECT_DOUBLE_EQ(levels->Mean, 1000);
+    EXPECT_DOUBLE_EQ(levels->Rms, std::sqrt((7000.0 * 7000 + 5000.0 * 5000) / 2));
+}
+
+TEST(SignalLevels, NoSamplesNoLevels) {
+    EXPECT_FALSE(MeasureLevels({}));
+}
+
+struct FrequencyCase {
+    const char* name;
+    double hertz;
+    double rate;
+    std::size_t count;
+    double offset;
+    double tolerance;  // relative
+};
+
+void PrintTo(const FrequencyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FrequencyTable : public testing::TestWithParam<FrequencyCase> {};
+
+TEST_P(FrequencyTable, ReadsTheSineFrequency) {
+    const FrequencyCase& c = GetParam();
+    const auto hertz = Frequency(Sine(c.hertz, c.rate, 12000, c.count, c.offset), c.rate);
+    ASSERT_TRUE(hertz);
+    EXPECT_NEAR(*hertz, c.hertz, c.hertz * c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sines, FrequencyTable,
+    testing::Values(FrequencyCase{"kilohertz", 1000, 22050, 2815, 0, 0.0002},
+                    // Just over two periods on screen: the crossings still place them.
+                    FrequencyCase{"two_periods", 37.3, 190000, 10600, 0, 0.001},
+                    // A direct-current offset moves the middle level with it.
+                    FrequencyCase{"offset", 440, 44100, 5000, 9000, 0.001},
+                    // Four and a half samples per period.
+                    FrequencyCase{"few_samples_per_period", 5000, 22050, 2815, 0, 0.001}),
+    [](const testing::TestParamInfo<FrequencyCase>& info) { return std::string(info.param.name); });
+
+TEST(Frequency, NoneForSilenceOrLessThanOnePeriod) {
+    EXPECT_FALSE(Frequency(std::vector<std::int16_t>(3000, 0), 22050));
+    // A swing of a few units is noise, not a tone.
+    EXPECT_FALSE(Frequency(Sine(1000, 22050, 20, 3000), 22050));
+    // Half a period: one rising crossing at most.
+    EXPECT_FALSE(Frequency(Sine(10, 22050, 12000, 1100, 0, -1.0), 22050));
+    EXPECT_FALSE(Frequency(Sine(1000, 22050, 12000, 1000), 0));
+}
+
+TEST(Frequency, NoiseOnTheEdgesDoesNotAddCrossings) {
+    // A slow square whose edges ring: each edge crosses the middle several times.
+    std::vector<std::int16_t> samples;
+    for (int period = 0; period < 10; ++period) {
+        for (int i = 0; i < 100; ++i) samples.push_back(-8000);
+        for (const std::int16_t ring : {100, -100, 120, -80}) samples.push_back(ring);
+        for (int i = 0; i < 96; ++i) samples.push_back(8000);
+    }
+    const auto hertz = Frequency(samples, 20000);
+    ASSERT_TRUE(hertz);
+    EXPECT_NEAR(*hertz, 100.0, 0.01);
+}
+
+}  // namespace
