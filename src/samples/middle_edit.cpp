@@ -10,7 +10,6 @@ namespace {
 // The fade's factor per sample, formed as written so that it is the same double.
 constexpr double FadeStep = 1.0 - 0.003;
 constexpr double FadeFloor = 0.8;
-constexpr double ZeroFactor = 0.8;
 // How far before B and after E the fade looks for the level it may not exceed.
 constexpr std::int64_t PeakReach = 2100;
 
@@ -70,6 +69,29 @@ void ScaleRounded(std::span<std::int16_t> samples, double factor) {
     for (std::int16_t& s : samples) s = table[static_cast<std::uint16_t>(s)];
 }
 
+// s x 0.8 rounded, in single precision, which the vector units take four or eight
+// at a time. It gives the same integers as the double product: 0.8 s lies at least
+// 0.1 from a half (s / 5 has no other fractions), while 0.8f and the float product
+// are off by less than 0.003 for any sample. The shift by 1.5 x 2^23 rounds half to
+// even as in RoundHalfEven.
+inline std::int16_t FourFifths(std::int16_t s) {
+    constexpr float Shift = 12582912.0f;  // 1.5 * 2^23
+    const float shifted = static_cast<float>(s) * 0.8f + Shift;
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(shifted - Shift));
+}
+
+// Groups of sixteen with a fixed count, as in ScaleEach, for the vector code.
+void ScaleFourFifths(std::span<std::int16_t> samples) {
+    constexpr std::size_t Group = 16;
+    std::int16_t* s = samples.data();
+    const std::size_t n = samples.size();
+    const std::size_t grouped = n - n % Group;
+    for (std::size_t k = 0; k < grouped; k += Group) {
+        for (std::size_t j = 0; j < Group; ++j) s[k + j] = FourFifths(s[k + j]);
+    }
+    for (std::size_t k = grouped; k < n; ++k) s[k] = FourFifths(s[k]);
+}
+
 // Largest |s[k]| for first <= k <= last, 0 for an empty range; |-32768| is 32768.
 std::int32_t Peak(std::span<const std::int16_t> samples, std::int64_t first, std::int64_t last) {
     std::int32_t peak = 0;
@@ -117,7 +139,7 @@ bool PressMiddle(std::span<std::int16_t> s, std::int64_t b, std::int64_t e) {
 
 bool ZeroMiddle(std::span<std::int16_t> s, std::int64_t b, std::int64_t e) {
     if (!MarksInside(s, b, e)) return false;
-    if (b <= e) ScaleRounded(s.subspan(std::size_t(b), std::size_t(e - b + 1)), ZeroFactor);
+    if (b <= e) ScaleFourFifths(s.subspan(std::size_t(b), std::size_t(e - b + 1)));
     return true;
 }
 

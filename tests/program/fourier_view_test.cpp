@@ -185,6 +185,37 @@ TEST_F(FourierViewTest, AnotherKindWhileShownOnlyRemoves) {
     EXPECT_EQ(program.SpectrumKind, 3);
 }
 
+// After a spectrum, the curve's labels replace the spectrum's at once: the two name
+// different frequencies at the same tick.
+TEST_F(FourierViewTest, CurveAfterASpectrumShowsItsOwnLabels) {
+    Screen(Tones(program.ScreenSamples, {{110, 2000}}));
+    const std::int32_t left = (Frame().Width - program.TraceWidth) / 2;
+    const std::int32_t tickX = left + 1100 / program.SamplesPerPixel;
+    const std::int32_t labelTop = Frame().Height - 90;
+    const auto labelAtTick = [&] {
+        return FixedText(OverlayLabelHertz(program, 1100, ComputeScreenTiming(program)), 3) + " Hz";
+    };
+
+    program.Form.FSButton.Click();
+    Render();
+    const std::string spectrumLabel = labelAtTick();
+    ASSERT_TRUE(FrameShowsText(Frame(), tickX, labelTop, spectrumLabel, TenPointFont, OverlayRed));
+
+    program.Form.FCurveButton.Click();  // removes the spectrum
+    Render();
+    EXPECT_FALSE(FrameShowsText(Frame(), tickX, labelTop, spectrumLabel, TenPointFont, OverlayRed));
+
+    program.Form.FCurveButton.Click();  // shows the curve
+    Render();
+    const std::string curveLabel = labelAtTick();
+    ASSERT_NE(curveLabel, spectrumLabel);
+    EXPECT_TRUE(FrameShowsText(Frame(), tickX, labelTop, curveLabel, TenPointFont, OverlayRed));
+
+    program.Form.FCurveButton.Click();  // removes the curve
+    Render();
+    EXPECT_FALSE(FrameShowsText(Frame(), tickX, labelTop, curveLabel, TenPointFont, OverlayRed));
+}
+
 TEST_F(FourierViewTest, OtherCharactersDoNothing) {
     Screen(Tones(1000, {{7, 1000}}));
     for (const char key : {'x', 'G', ' ', '1', '\x7f'}) FormKeyPress(program, key);

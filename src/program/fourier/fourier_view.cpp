@@ -67,8 +67,12 @@ void ToggleFourierView(Program& program, std::int32_t kind) {
     if (kind < 0 || kind > 3) return;
     const auto fourierKind = static_cast<FourierKind>(kind);
     if (fourierKind == FourierKind::FourierCurve) {
+        // The Hz labels belong to the overlay that is shown and differ between the
+        // curve and the spectra, so the grid is drawn again whenever the curve comes
+        // or goes: labels left from a spectrum would name wrong frequencies.
         if (program.OverlayTrace != nullptr) {
             program.OverlayTrace = nullptr;
+            program.GridDirty = true;
             return;
         }
         CscEngine* engine = AnalyseScreen(program);
@@ -77,6 +81,7 @@ void ToggleFourierView(Program& program, std::int32_t kind) {
         program.OverlayTrace = engine->SynthBuffer().data();
         program.OverlayBlockLength = engine->BlockLength();
         program.SpectrumKind = kind;
+        program.GridDirty = true;
         return;
     }
 
