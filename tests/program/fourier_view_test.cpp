@@ -120,15 +120,15 @@ TEST_P(RequestTest, ShowsItsViewThenRemovesIt) {
     GetParam().Make(program);
     ASSERT_NE(program.OverlayTrace, nullptr);
     EXPECT_EQ(program.SpectrumKind, GetParam().Kind);
-    // The spectra change the frequency labels at once; the curve leaves the grid alone.
-    EXPECT_EQ(program.GridDirty, GetParam().Kind != 0);
+    // Every view changes the frequency labels at once.
+    EXPECT_TRUE(program.GridDirty);
     EXPECT_EQ(program.OverlayBlockLength, 1000);
 
     program.GridDirty = false;
     GetParam().Make(program);
     EXPECT_EQ(program.OverlayTrace, nullptr);
     EXPECT_EQ(program.SpectrumKind, GetParam().Kind);
-    EXPECT_EQ(program.GridDirty, GetParam().Kind != 0);
+    EXPECT_TRUE(program.GridDirty);
 }
 
 TEST_P(RequestTest, EmptyScreenChangesNothing) {
