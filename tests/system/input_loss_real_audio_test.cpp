@@ -154,6 +154,14 @@ TEST_F(InputLossRealAudio, RecordingKeepsTheToneBeforeTheLossAndPlaysOnceTheServ
     WaitForTone(1000);
     program->Form.RecordBtn.Click();
     ASSERT_EQ(program->Mode, OperatingMode::Recording);
+    // The two seconds count from the first sound the new capture stream delivers: the
+    // stream takes a while to start, longer in a sanitizer build.
+    RunTimer(5.0, [this] {
+        DWORD position = 0;
+        return program->Audio.CaptureBuffer &&
+               program->Audio.CaptureBuffer->GetCurrentPosition(&position, nullptr) == DS_OK &&
+               position > 0;
+    });
     RunTimer(2.0);
     ASSERT_TRUE(Server("stop"));
     RunTimer(5.0, [this] { return program->Mode != OperatingMode::Recording; });
