@@ -72,8 +72,8 @@ struct Stretch {
     std::size_t End = 0;  // one past the last
 };
 std::optional<Stretch> Heard(std::span<const std::int16_t> s) {
-    const int level = static_cast<int>(Amplitude / 2);
-    const auto loud = [level](std::int16_t v) { return std::abs(int{v}) > level; };
+    constexpr int Level = static_cast<int>(Amplitude / 2);
+    const auto loud = [](std::int16_t v) { return std::abs(int{v}) > Level; };
     const auto begin = std::find_if(s.begin(), s.end(), loud);
     if (begin == s.end()) return std::nullopt;
     const auto last = std::find_if(s.rbegin(), s.rend(), loud);
