@@ -4,7 +4,9 @@
 // the scope reads them.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "audio/qt_audio_workers.h"
@@ -69,11 +71,19 @@ class RingWriterTest : public ::testing::Test {
         readPos = cursor;
         return got;
     }
-    static std::vector<int> Stream(int from, int to) {
-        std::vector<int> values;
-        for (int k = from; k < to; ++k) values.push_back(k);
+    // The byte values from..to-1 of each range in turn, as the ring holds them.
+    static std::vector<int> Stream(std::initializer_list<std::pair<int, int>> ranges) {
+        std::size_t size = 0;
+        for (const auto& [from, to] : ranges) size += static_cast<std::size_t>(to - from);
+        std::vector<int> values(size);
+        auto next = values.begin();
+        for (const auto& [from, to] : ranges) {
+            std::iota(next, next + (to - from), from);
+            next += to - from;
+        }
         return values;
     }
+    static std::vector<int> Stream(int from, int to) { return Stream({{from, to}}); }
 
     std::shared_ptr<CaptureRing> ring;
     std::unique_ptr<RingWriter> writer;
@@ -88,9 +98,7 @@ TEST_F(RingWriterTest, LoopingRingWrapsAndKeepsTheNewestBytes) {
     Deliver(7);
     Deliver(6);  // 20 bytes: 16..19 went round to the start
     EXPECT_EQ(Cursor(), 4u);
-    std::vector<int> expected = Stream(16, 20);
-    const std::vector<int> rest = Stream(4, 16);
-    expected.insert(expected.end(), rest.begin(), rest.end());
+    const std::vector<int> expected = Stream({{16, 20}, {4, 16}});
     EXPECT_EQ(Everything(), expected);
     EXPECT_EQ(fullCalls, 0);
 }
@@ -150,9 +158,7 @@ TEST_F(RingWriterTest, LockedBytesStayUntilTheUnlock) {
     EXPECT_EQ(Cursor(), 0u);  // 16 bytes in: the rest waits
     ASSERT_EQ(ring->Unlock(audio1, bytes1, nullptr, 0), DS_OK);
     EXPECT_EQ(Cursor(), 8u);  // all 24
-    std::vector<int> expected = Stream(16, 24);
-    const std::vector<int> rest = Stream(8, 16);
-    expected.insert(expected.end(), rest.begin(), rest.end());
+    const std::vector<int> expected = Stream({{16, 24}, {8, 16}});
     EXPECT_EQ(Everything(), expected);
 }
 
