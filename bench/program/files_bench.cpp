@@ -9,8 +9,6 @@
 // mean time and the ratio. The files go to the folder named by OSC_WAV_BENCH_DIR,
 // else to the current folder, and are removed at the end.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QGuiApplication>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "against_cp.h"
 #include "audio/virtual_sound.h"
 #include "program/files/wav_load.h"
 #include "program/files/wav_save.h"
@@ -27,8 +26,6 @@
 #include "program/shell/program.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,64 +72,12 @@ void GiveRecording(Program& program, std::size_t bytes) {
     SetUpPlaybackFormat(program.Audio, rate, 600.0, program.Audio.LastResult);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Copies `source` to a new file with cp; the seconds it took, or a negative value
-// when cp failed.
-double TimeCp(const std::string& source) {
-    const std::string to = (Folder() / "copy.wav").string();
-    std::filesystem::remove(to);
-    std::vector<char*> argv = {const_cast<char*>("cp"), const_cast<char*>("--"),
-                               const_cast<char*>(source.c_str()), const_cast<char*>(to.c_str()),
-                               nullptr};
-    const auto start = Clock::now();
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    if (waitpid(child, &status, 0) != child || status != 0) return -1;
-    return SecondsSince(start);
-}
-
-// `prepare` runs untimed before each operation; `file` is what cp copies.
-template <typename Prepare, typename Operation>
-void AgainstCp(benchmark::State& state, const std::string& file, Prepare prepare,
-               Operation operation) {
-    double ours = 0;
-    double cp = 0;
-    for (auto _ : state) {
-        prepare();
-        const auto start = Clock::now();
-        if (!operation()) {
-            state.SkipWithError("the handler failed");
-            break;
-        }
-        const double seconds = SecondsSince(start);
-        state.SetIterationTime(seconds);
-        const double cpSeconds = TimeCp(file);
-        if (cpSeconds < 0) {
-            state.SkipWithError("cp failed");
-            break;
-        }
-        ours += seconds;
-        cp += cpSeconds;
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    if (cp > 0) {
-        state.counters["cp_ms"] = 1000 * cp / static_cast<double>(state.iterations());
-        state.counters["x_cp"] = ours / cp;
-    }
-}
-
 void BM_SaveRecording(benchmark::State& state) {
     BenchProgram bench;
     GiveRecording(bench.program, static_cast<std::size_t>(state.range(0)));
     const std::string name = (Folder() / "saved.wav").string();
     AgainstCp(
-        state, name, [&] { std::filesystem::remove(name); },
+        state, name, Folder() / "copy.wav", [&] { std::filesystem::remove(name); },
         [&] { return WriteRecordingWav(bench.program, name); });
 }
 
@@ -146,7 +91,7 @@ void BM_LoadRecording(benchmark::State& state) {
     }
     // The previous load's blocks are let go of untimed.
     AgainstCp(
-        state, name,
+        state, name, Folder() / "copy.wav",
         [&] {
             bench.program.RecordedData.Reset();
             bench.program.RecordingCopy.Reset();

@@ -11,8 +11,6 @@
 // as far as the system keeps it there.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -21,10 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "against_cp.h"
 #include "wav/wav_reader.h"
 #include "wav/wav_writer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,64 +66,11 @@ std::filesystem::path SourceFile(const benchmark::State& state) {
     return path;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Copies `source` to a new file with cp; the seconds it took, or a negative value
-// when cp failed.
-double TimeCp(const std::filesystem::path& source) {
-    const std::string from = source.string();
-    const std::string to = (Folder() / "copy.wav").string();
-    std::filesystem::remove(to);
-    std::vector<char*> argv = {const_cast<char*>("cp"), const_cast<char*>("--"),
-                               const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str()),
-                               nullptr};
-    const auto start = Clock::now();
-    pid_t child = 0;
-    int status = -1;
-    if (posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    if (waitpid(child, &status, 0) != child || status != 0) return -1;
-    return SecondsSince(start);
-}
-
-// `prepare` runs untimed before each operation.
-template <typename Prepare, typename Operation>
-void AgainstCp(benchmark::State& state, Prepare prepare, Operation operation) {
-    const auto source = SourceFile(state);
-    double ours = 0;
-    double cp = 0;
-    for (auto _ : state) {
-        prepare();
-        const auto start = Clock::now();
-        if (!operation()) {
-            state.SkipWithError("the operation failed");
-            break;
-        }
-        const double seconds = SecondsSince(start);
-        state.SetIterationTime(seconds);
-        const double cpSeconds = TimeCp(source);
-        if (cpSeconds < 0) {
-            state.SkipWithError("cp failed");
-            break;
-        }
-        ours += seconds;
-        cp += cpSeconds;
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    if (cp > 0) {
-        state.counters["cp_ms"] = 1000 * cp / static_cast<double>(state.iterations());
-        state.counters["x_cp"] = ours / cp;
-    }
-}
-
 void BM_Save(benchmark::State& state) {
     const auto sound = SoundOf(state);
     const auto path = Folder() / "saved.wav";
     AgainstCp(
-        state, [&] { std::filesystem::remove(path); },
+        state, SourceFile(state), Folder() / "copy.wav", [&] { std::filesystem::remove(path); },
         [&] { return WriteWavFile(path, Rate, sound) == WavWriteStep::None; });
 }
 
@@ -135,7 +79,7 @@ void BM_Load(benchmark::State& state) {
     // The sound of a load is released untimed before the next one.
     WavReadResult read;
     AgainstCp(
-        state, [&] { read = WavReadResult{}; },
+        state, path, Folder() / "copy.wav", [&] { read = WavReadResult{}; },
         [&] {
             read = ReadWavFile(path, Rates);
             return read.soundBytes == state.range(0);
