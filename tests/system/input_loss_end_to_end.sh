@@ -17,32 +17,13 @@
 #    the program is still running.
 set -euo pipefail
 program="$1"; screen_checker="$2"; status_checker="$3"; prefix="$4"
-for tool in import xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "input_loss_end_to_end.sh: $tool is missing (install imagemagick and xdotool)" >&2
-    exit 2
-  fi
-done
+# shellcheck source=program_under_test.sh
+source "$(dirname "$0")/program_under_test.sh"
+need_tools import xdotool
 if [ -z "${OSC_PULSE_CTL:-}" ]; then
   echo "input_loss_end_to_end.sh: run under with_private_pulse.sh" >&2
   exit 2
 fi
-
-log="$(mktemp "${TMPDIR:-/tmp}/osc-program.XXXXXX")"
-program_pid=""
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  rm -f "$log"
-}
-trap cleanup EXIT
-
-alive() {
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    echo "input_loss_end_to_end.sh: the program ended $1" >&2
-    cat "$log" >&2 || true
-    exit 1
-  fi
-}
 
 # Takes screenshots of the window until the checker accepts one (at most $2
 # seconds); the last one stays in $1.

@@ -11,28 +11,9 @@
 # playback has ended.
 set -euo pipefail
 program="$1"; checker="$2"; prefix="$3"
-for tool in import xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "record_end_to_end.sh: $tool is missing (install imagemagick and xdotool)" >&2
-    exit 2
-  fi
-done
-
-log="$(mktemp "${TMPDIR:-/tmp}/osc-program.XXXXXX")"
-program_pid=""
-cleanup() {
-  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
-  rm -f "$log"
-}
-trap cleanup EXIT
-
-alive() {
-  if ! kill -0 "$program_pid" 2>/dev/null; then
-    echo "record_end_to_end.sh: the program ended $1" >&2
-    cat "$log" >&2 || true
-    exit 1
-  fi
-}
+# shellcheck source=program_under_test.sh
+source "$(dirname "$0")/program_under_test.sh"
+need_tools import xdotool
 
 OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
 program_pid=$!
