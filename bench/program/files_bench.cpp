@@ -20,6 +20,7 @@
 
 #include "against_cp.h"
 #include "audio/virtual_sound.h"
+#include "program/bench_program.h"
 #include "program/files/wav_load.h"
 #include "program/files/wav_save.h"
 #include "program/shell/form_controls.h"
@@ -38,23 +39,6 @@ std::filesystem::path Folder() {
     }();
     return folder;
 }
-
-// A created program, stopped, on the virtual devices.
-struct BenchProgram {
-    BenchProgram() {
-        program.CommandLine = {"oscilloscope"};
-        LoadFormDescription(program.Form);
-        WireHandlers(program);
-        FormCreate(program);
-    }
-    VirtualSoundSystem sound{VirtualSoundSystem::TimeMode::Stepped};
-    SteppedClock clock;
-    ScriptedDialogs dialogs;
-    AboutSettings aboutSettings;
-    ScriptedAboutBox aboutBox{aboutSettings};
-    ScriptedUrlOpener opener;
-    Program program{{clock, dialogs, sound, aboutBox, aboutSettings, opener}};
-};
 
 // A recording of `bytes` bytes of noise at the rate that gives 600 s.
 void GiveRecording(Program& program, std::size_t bytes) {

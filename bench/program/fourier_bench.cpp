@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "audio/virtual_sound.h"
+#include "program/bench_program.h"
 #include "program/fourier/fourier_view.h"
 #include "program/fourier/key_commands.h"
 #include "program/scope/trace.h"
@@ -26,27 +27,6 @@
 #include "program/shell/wiring.h"
 
 namespace {
-
-struct BenchProgram {
-    explicit BenchProgram(int clientWidth, int clientHeight) {
-        program.CommandLine = {"oscilloscope"};
-        LoadFormDescription(program.Form);
-        WireHandlers(program);
-        FormCreate(program);
-        program.Form.PaintBox1.ClientWidth = clientWidth;
-        program.Form.PaintBox1.ClientHeight = clientHeight;
-        FormResize(program);
-        program.Form.StartOscBtn.Click();  // frozen: only explicit frames draw
-    }
-
-    VirtualSoundSystem sound{VirtualSoundSystem::TimeMode::Stepped};
-    SteppedClock clock;
-    ScriptedDialogs dialogs;
-    AboutSettings aboutSettings;
-    ScriptedAboutBox aboutBox{aboutSettings};
-    ScriptedUrlOpener opener;
-    Program program{{clock, dialogs, sound, aboutBox, aboutSettings, opener}};
-};
 
 // Mixed tones: a voice-like band with overtones.
 std::int16_t SampleAt(std::int64_t k, double rate) {
@@ -59,6 +39,7 @@ std::int16_t SampleAt(std::int64_t k, double rate) {
 
 void FSpectToFrame(benchmark::State& state) {
     auto bench = std::make_unique<BenchProgram>(static_cast<int>(state.range(0)), 395);
+    bench->program.Form.StartOscBtn.Click();  // frozen: only explicit frames draw
     Program& program = bench->program;
     program.Form.TrackBar2.SetPosition(static_cast<int>(state.range(1)));
     program.SampleCount = program.ScreenSamples;
@@ -90,6 +71,7 @@ void SmoothRecording600s(benchmark::State& state) {
     constexpr std::int32_t rate = 22050;
     constexpr std::size_t count = 600 * rate;
     auto bench = std::make_unique<BenchProgram>(625, 395);
+    bench->program.Form.StartOscBtn.Click();  // frozen: only explicit frames draw
     Program& program = bench->program;
     program.RecordedData = SampleBlock::Zeroed(count * 2);
     std::int16_t* samples = program.RecordedData.Samples().data();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "audio/virtual_sound.h"
+#include "program/bench_program.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
@@ -34,22 +34,8 @@ double ResidentBytes() {
 constexpr std::uint32_t RecordedMilliseconds = 580'000;
 
 void StopLongRecording(benchmark::State& state) {
-    VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
-    sound.SetCaptureDevices({"HD Audio Microphone"});
-    sound.SetOutputDevices({"HD Audio Speakers"});
-    SteppedClock clock;
-    ScriptedDialogs dialogs;
-    AboutSettings aboutSettings;
-    ScriptedAboutBox aboutBox(aboutSettings);
-    ScriptedUrlOpener opener;
-    Program program({clock, dialogs, sound, aboutBox, aboutSettings, opener});
-    program.CommandLine = {"oscilloscope"};
-    LoadFormDescription(program.Form);
-    WireHandlers(program);
-    FormCreate(program);
-    program.Form.PaintBox1.ClientWidth = 625;
-    program.Form.PaintBox1.ClientHeight = 395;
-    FormResize(program);
+    BenchProgram bench(625, 395);
+    Program& program = bench.program;
     program.Form.TrackBar3.SetPosition(24);  // 190,000 Hz
 
     double resident = 0;
@@ -58,8 +44,8 @@ void StopLongRecording(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         program.Form.RecordBtn.Click();
-        sound.AdvanceMilliseconds(RecordedMilliseconds);
-        clock.Advance(RecordedMilliseconds);
+        bench.sound.AdvanceMilliseconds(RecordedMilliseconds);
+        bench.clock.Advance(RecordedMilliseconds);
         DWORD position = 0;  // lets the virtual device write the sound before the clock starts
         program.Audio.CaptureBuffer->GetCurrentPosition(&position, nullptr);
         state.ResumeTiming();

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "audio/virtual_sound.h"
+#include "program/bench_program.h"
 #include "program/measure/measure_keys.h"
 #include "program/measure/trigger.h"
 #include "program/scope/trace.h"
@@ -22,20 +22,8 @@
 namespace {
 
 void RenderFrame(benchmark::State& state) {
-    VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
-    SteppedClock clock;
-    ScriptedDialogs dialogs;
-    AboutSettings aboutSettings;
-    ScriptedAboutBox aboutBox(aboutSettings);
-    ScriptedUrlOpener opener;
-    Program program({clock, dialogs, sound, aboutBox, aboutSettings, opener});
-    program.CommandLine = {"oscilloscope"};
-    LoadFormDescription(program.Form);
-    WireHandlers(program);
-    FormCreate(program);
-    program.Form.PaintBox1.ClientWidth = static_cast<int>(state.range(0)) - 1;
-    program.Form.PaintBox1.ClientHeight = static_cast<int>(state.range(1)) - 1;
-    FormResize(program);
+    BenchProgram bench(static_cast<int>(state.range(0)) - 1, static_cast<int>(state.range(1)) - 1);
+    Program& program = bench.program;
     program.Form.StartOscBtn.Click();  // frozen: only explicit frames draw
 
     // A 100 Hz tone of half scale over the whole screen.
@@ -66,20 +54,8 @@ void RenderFrame(benchmark::State& state) {
 // The trigger's own work in a live tick: finding the newest rising crossing in two
 // screens of a 100 Hz tone and copying that screen into ScopeBuffer.
 void TriggerSearch(benchmark::State& state) {
-    VirtualSoundSystem sound(VirtualSoundSystem::TimeMode::Stepped);
-    SteppedClock clock;
-    ScriptedDialogs dialogs;
-    AboutSettings aboutSettings;
-    ScriptedAboutBox aboutBox(aboutSettings);
-    ScriptedUrlOpener opener;
-    Program program({clock, dialogs, sound, aboutBox, aboutSettings, opener});
-    program.CommandLine = {"oscilloscope"};
-    LoadFormDescription(program.Form);
-    WireHandlers(program);
-    FormCreate(program);
-    program.Form.PaintBox1.ClientWidth = static_cast<int>(state.range(0)) - 1;
-    program.Form.PaintBox1.ClientHeight = static_cast<int>(state.range(1)) - 1;
-    FormResize(program);
+    BenchProgram bench(static_cast<int>(state.range(0)) - 1, static_cast<int>(state.range(1)) - 1);
+    Program& program = bench.program;
     MeasureKeyPress(program, 'T');
     std::vector<std::int16_t> tone(2 * static_cast<std::size_t>(program.ScreenSamples));
     for (std::size_t i = 0; i < tone.size(); ++i) {
