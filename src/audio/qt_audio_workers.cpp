@@ -134,7 +134,7 @@ class BlockReader : public QIODevice {
         const char* data;
         std::size_t size;
         std::size_t offset;
-        QByteArray owned;
+        std::vector<char> owned;
     };
     void Append(Block block) { blocks_.push_back(std::move(block)); }
     void Clear() { blocks_.clear(); }
@@ -186,9 +186,9 @@ PlayWorker::~PlayWorker() {
     Stop();
 }
 
-bool PlayWorker::Queue(const char* data, std::size_t bytes, QByteArray owned) {
-    if (!owned.isEmpty()) {
-        data = owned.constData();
+bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> owned) {
+    if (!owned.empty()) {
+        data = owned.data();
     }
     const bool running = sink_ && sink_->state() == QAudio::ActiveState;
     if (!running) {

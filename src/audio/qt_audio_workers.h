@@ -17,9 +17,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "audio/capture_ring.h"
 #include "audio/sound_common.h"
+#include "audio/stream_backend.h"
 
 class QAudioSink;
 class QAudioSource;
@@ -105,12 +107,6 @@ class CaptureWorker : public QObject {
     std::uint64_t lastDelivered_ = 0;
 };
 
-// Progress of a play worker, read by the user-interface thread.
-struct PlayProgress {
-    std::atomic<bool> playing{false};
-    std::atomic<std::uint64_t> playedBytes{0};  // of the blocks queued since the last Start
-};
-
 class BlockReader;
 
 // Lives in the audio thread; every call comes from there.
@@ -119,9 +115,9 @@ class PlayWorker : public QObject {
     PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress);
     ~PlayWorker() override;
     // Queues a block: `data` must stay valid until it has played or Stop; `owned`
-    // may hold the bytes instead (then `data` points into it). Starts the sink if
-    // it is not playing; false if the device refuses.
-    bool Queue(const char* data, std::size_t bytes, QByteArray owned);
+    // may hold the bytes instead (then `data` is ignored). Starts the sink if it is
+    // not playing; false if the device refuses.
+    bool Queue(const char* data, std::size_t bytes, std::vector<char> owned);
     // Stops and drops everything queued.
     void Stop();
 

@@ -1,24 +1,18 @@
-// The Qt Multimedia sound system: devices, enumeration and the waveform output.
+// The Qt Multimedia stream backend: the server's devices as Qt lists them, capture
+// and play workers in one audio thread.
 #include "audio/qt_sound.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QMediaDevices>
-#include <cstring>
-#include <map>
+#include <algorithm>
 
 #include "audio/qt_audio_workers.h"
-#include "audio/qt_sound_objects.h"
+#include "audio/stream_backend.h"
 
-GUID GuidOfDevice(const QAudioDevice& device) {
-    const QByteArray hash = QCryptographicHash::hash(device.id(), QCryptographicHash::Md5);
-    GUID guid;
-    std::memcpy(guid.Bytes.data(), hash.constData(),
-                std::min<std::size_t>(hash.size(), guid.Bytes.size()));
-    return guid;
-}
+namespace {
 
+// Signed 16-bit samples at the format's rate and channel count.
 QAudioFormat ToQtFormat(const WAVEFORMATEX& format) {
     QAudioFormat qtFormat;
     qtFormat.setSampleRate(static_cast<int>(format.nSamplesPerSec));
@@ -26,8 +20,6 @@ QAudioFormat ToQtFormat(const WAVEFORMATEX& format) {
     qtFormat.setSampleFormat(QAudioFormat::Int16);
     return qtFormat;
 }
-
-namespace {
 
 // The audio server reports its devices asynchronously: wait, at most about 2 s,
 // until both lists are non-empty and have not changed for a short while. Events
@@ -57,195 +49,128 @@ void WaitForDeviceLists() {
     }
 }
 
-// The device a GUID names among `devices`, or the default one for a null GUID.
-QAudioDevice FindDevice(const QList<QAudioDevice>& devices, const QAudioDevice& fallback,
-                        const GUID* guid) {
-    if (guid == nullptr) {
-        return fallback;
-    }
+StreamDevice ToStreamDevice(const QAudioDevice& device) {
+    return StreamDevice{device.id().toStdString(), device.description().toStdString(),
+                        static_cast<DWORD>(std::max(device.minimumSampleRate(), 0)),
+                        static_cast<DWORD>(std::max(device.maximumSampleRate(), 0)),
+                        static_cast<DWORD>(std::max(device.maximumChannelCount(), 0))};
+}
+
+std::vector<StreamDevice> ToStreamDevices(const QList<QAudioDevice>& devices) {
+    std::vector<StreamDevice> converted;
+    converted.reserve(static_cast<std::size_t>(devices.size()));
     for (const QAudioDevice& device : devices) {
-        if (GuidOfDevice(device) == *guid) {
-            return device;
+        converted.push_back(ToStreamDevice(device));
+    }
+    return converted;
+}
+
+std::optional<StreamDevice> ToOptionalDevice(const QAudioDevice& device) {
+    if (device.isNull()) {
+        return std::nullopt;
+    }
+    return ToStreamDevice(device);
+}
+
+// The device Qt lists now under the id, or a null device.
+QAudioDevice FindQtDevice(const QList<QAudioDevice>& devices, const StreamDevice& device) {
+    const QByteArray id = QByteArray::fromStdString(device.id);
+    for (const QAudioDevice& listed : devices) {
+        if (listed.id() == id) {
+            return listed;
         }
     }
     return {};
 }
 
-HRESULT EnumerateDevices(const QList<QAudioDevice>& devices, const char* primaryName,
-                         LPDSENUMCALLBACKA callback, void* context) {
-    if (callback == nullptr) {
-        return DSERR_INVALIDPARAM;
-    }
-    if (callback(nullptr, primaryName, "", context) == 0) {
-        return DS_OK;
-    }
-    for (const QAudioDevice& device : devices) {
-        GUID guid = GuidOfDevice(device);
-        const QByteArray description = device.description().toUtf8();
-        const QByteArray module = device.id();
-        if (callback(&guid, description.constData(), module.constData(), context) == 0) {
-            break;
-        }
-    }
-    return DS_OK;
-}
-
-class QtSoundSystem final : public SoundSystem {
+class QtCaptureStream final : public CaptureStream {
   public:
-    QtSoundSystem() : shared_(std::make_shared<QtAudioThread>()) {}
-    ~QtSoundSystem() override {
-        shared_->Run([this] { outputs_.clear(); });
+    QtCaptureStream(std::shared_ptr<QtAudioThread> thread, std::shared_ptr<CaptureRing> ring)
+        : thread_(std::move(thread)) {
+        thread_->Run([&] { worker_ = std::make_unique<CaptureWorker>(std::move(ring)); });
     }
-
-    HRESULT DirectSoundCreate8(const GUID* guid, SoundRef<IDirectSound8>& soundDevice,
-                               void* outer) override {
-        soundDevice.reset();
-        if (outer != nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        EnsureDeviceLists();
-        const QAudioDevice device =
-            FindDevice(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput(), guid);
-        if (device.isNull()) {
-            return DSERR_NODRIVER;
-        }
-        soundDevice = SoundRef<IDirectSound8>(NewQtSoundDevice(shared_, device));
-        return DS_OK;
+    ~QtCaptureStream() override {
+        thread_->Run([this] { worker_.reset(); });
     }
-    HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
-        EnsureDeviceLists();
-        return EnumerateDevices(QMediaDevices::audioOutputs(), "Primary Sound Driver", callback,
-                                context);
+    bool Start(const StreamDevice& device, const WAVEFORMATEX& format) override {
+        const QAudioDevice qtDevice = FindQtDevice(QMediaDevices::audioInputs(), device);
+        if (qtDevice.isNull()) {
+            return false;
+        }
+        bool started = false;
+        thread_->Run([&] { started = worker_->Start(qtDevice, ToQtFormat(format)); });
+        return started;
     }
-    HRESULT DirectSoundCaptureCreate8(const GUID* guid,
-                                      SoundRef<IDirectSoundCapture8>& captureDevice,
-                                      void* outer) override {
-        captureDevice.reset();
-        if (outer != nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        EnsureDeviceLists();
-        const QAudioDevice device =
-            FindDevice(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput(), guid);
-        if (device.isNull()) {
-            return DSERR_NODRIVER;
-        }
-        captureDevice = SoundRef<IDirectSoundCapture8>(NewQtCaptureDevice(shared_, device));
-        return DS_OK;
-    }
-    HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
-        EnsureDeviceLists();
-        return EnumerateDevices(QMediaDevices::audioInputs(), "Primary Sound Capture Driver",
-                                callback, context);
-    }
-
-    MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
-                         std::uintptr_t, std::uintptr_t, DWORD) override {
-        if (output == nullptr || format == nullptr) {
-            return MMSYSERR_INVALPARAM;
-        }
-        EnsureDeviceLists();
-        const QList<QAudioDevice> devices = QMediaDevices::audioOutputs();
-        QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (deviceId != WAVE_MAPPER) {
-            if (deviceId >= static_cast<DWORD>(devices.size())) {
-                return MMSYSERR_BADDEVICEID;
-            }
-            device = devices[static_cast<qsizetype>(deviceId)];
-        }
-        if (device.isNull()) {
-            return MMSYSERR_NODRIVER;
-        }
-        if (format->nSamplesPerSec == 0 ||
-            CheckPcmFormat(format, static_cast<DWORD>(device.minimumSampleRate()),
-                           static_cast<DWORD>(device.maximumSampleRate())) != DS_OK) {
-            return WAVERR_BADFORMAT;
-        }
-        const HWAVEOUT handle = nextOutput_++;
-        const QAudioFormat qtFormat = ToQtFormat(*format);
-        shared_->Run([&] {
-            outputs_[handle] =
-                std::make_unique<PlayWorker>(device, qtFormat, std::make_shared<PlayProgress>());
-        });
-        *output = handle;
-        return MMSYSERR_NOERROR;
-    }
-    MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
-        if (!outputs_.contains(output)) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr || (header->lpData == nullptr && header->dwBufferLength != 0)) {
-            return MMSYSERR_INVALPARAM;
-        }
-        header->dwFlags |= WHDR_PREPARED;
-        return MMSYSERR_NOERROR;
-    }
-    MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
-        if (!outputs_.contains(output)) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr) {
-            return MMSYSERR_INVALPARAM;
-        }
-        header->dwFlags &= ~WHDR_PREPARED;
-        return MMSYSERR_NOERROR;
-    }
-    MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) override {
-        const auto found = outputs_.find(output);
-        if (found == outputs_.end()) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr) {
-            return MMSYSERR_INVALPARAM;
-        }
-        if ((header->dwFlags & WHDR_PREPARED) == 0) {
-            return WAVERR_UNPREPARED;
-        }
-        if (header->dwBufferLength == 0) {
-            header->dwFlags |= WHDR_DONE;
-            return MMSYSERR_NOERROR;
-        }
-        QByteArray copy(header->lpData, static_cast<qsizetype>(header->dwBufferLength));
-        bool queued = false;
-        shared_->Run([&] {
-            queued = found->second->Queue(nullptr, header->dwBufferLength, std::move(copy));
-        });
-        header->dwFlags |= WHDR_DONE;
-        return queued ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
-    }
-    MMRESULT waveOutReset(HWAVEOUT output) override {
-        const auto found = outputs_.find(output);
-        if (found == outputs_.end()) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        shared_->Run([&] { found->second->Stop(); });
-        return MMSYSERR_NOERROR;
-    }
-    MMRESULT waveOutClose(HWAVEOUT output) override {
-        const auto found = outputs_.find(output);
-        if (found == outputs_.end()) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        shared_->Run([&] { outputs_.erase(found); });
-        return MMSYSERR_NOERROR;
+    void Stop() override {
+        thread_->Run([this] { worker_->Stop(); });
     }
 
   private:
-    void EnsureDeviceLists() {
-        if (!listsReady_) {
-            WaitForDeviceLists();
-            listsReady_ = true;
-        }
+    std::shared_ptr<QtAudioThread> thread_;
+    std::unique_ptr<CaptureWorker> worker_;  // lives in the audio thread
+};
+
+class QtPlayStream final : public PlayStream {
+  public:
+    QtPlayStream(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device,
+                 const WAVEFORMATEX& format, std::shared_ptr<PlayProgress> progress)
+        : thread_(std::move(thread)) {
+        thread_->Run([&] {
+            worker_ = std::make_unique<PlayWorker>(device, ToQtFormat(format), std::move(progress));
+        });
+    }
+    ~QtPlayStream() override {
+        thread_->Run([this] { worker_.reset(); });
+    }
+    bool Queue(const char* data, std::size_t bytes, std::vector<char> owned) override {
+        bool queued = false;
+        thread_->Run([&] { queued = worker_->Queue(data, bytes, std::move(owned)); });
+        return queued;
+    }
+    void Stop() override {
+        thread_->Run([this] { worker_->Stop(); });
     }
 
-    std::shared_ptr<QtAudioThread> shared_;
-    bool listsReady_ = false;
-    std::map<HWAVEOUT, std::unique_ptr<PlayWorker>> outputs_;  // workers live in the audio thread
-    HWAVEOUT nextOutput_ = 1;
+  private:
+    std::shared_ptr<QtAudioThread> thread_;
+    std::unique_ptr<PlayWorker> worker_;  // lives in the audio thread
+};
+
+class QtStreamBackend final : public StreamBackend {
+  public:
+    void WaitForDevices() override { WaitForDeviceLists(); }
+    std::vector<StreamDevice> Inputs() override {
+        return ToStreamDevices(QMediaDevices::audioInputs());
+    }
+    std::vector<StreamDevice> Outputs() override {
+        return ToStreamDevices(QMediaDevices::audioOutputs());
+    }
+    std::optional<StreamDevice> DefaultInput() override {
+        return ToOptionalDevice(QMediaDevices::defaultAudioInput());
+    }
+    std::optional<StreamDevice> DefaultOutput() override {
+        return ToOptionalDevice(QMediaDevices::defaultAudioOutput());
+    }
+    bool SupportsCapture(const StreamDevice& device, const WAVEFORMATEX& format) override {
+        const QAudioDevice qtDevice = FindQtDevice(QMediaDevices::audioInputs(), device);
+        return !qtDevice.isNull() && qtDevice.isFormatSupported(ToQtFormat(format));
+    }
+    std::unique_ptr<CaptureStream> NewCapture(std::shared_ptr<CaptureRing> ring) override {
+        return std::make_unique<QtCaptureStream>(thread_, std::move(ring));
+    }
+    std::unique_ptr<PlayStream> NewPlay(const StreamDevice& device, const WAVEFORMATEX& format,
+                                        std::shared_ptr<PlayProgress> progress) override {
+        return std::make_unique<QtPlayStream>(
+            thread_, FindQtDevice(QMediaDevices::audioOutputs(), device), format,
+            std::move(progress));
+    }
+
+  private:
+    std::shared_ptr<QtAudioThread> thread_ = std::make_shared<QtAudioThread>();
 };
 
 }  // namespace
 
 std::unique_ptr<SoundSystem> CreateQtSoundSystem() {
-    return std::make_unique<QtSoundSystem>();
+    return CreateStreamSoundSystem(std::make_shared<QtStreamBackend>());
 }

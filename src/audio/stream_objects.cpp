@@ -1,23 +1,21 @@
-#include "audio/qt_sound_objects.h"
+#include "audio/stream_objects.h"
 
 #include <algorithm>
 
+#include "audio/sound_common.h"
+
 namespace {
 
-DWORD MinimumRate(const QAudioDevice& device) {
-    return static_cast<DWORD>(std::max(device.minimumSampleRate(), 1));
+DWORD MinimumRate(const StreamDevice& device) {
+    return std::max<DWORD>(device.minimumRate, 1);
 }
-DWORD MaximumRate(const QAudioDevice& device) {
-    return static_cast<DWORD>(std::max(device.maximumSampleRate(), 1));
-}
-// What the device's data says, 0 where it says nothing.
-DWORD ReportedRate(int rate) {
-    return static_cast<DWORD>(std::max(rate, 0));
+DWORD MaximumRate(const StreamDevice& device) {
+    return std::max<DWORD>(device.maximumRate, 1);
 }
 
-class QtPrimaryBuffer final : public PrimaryBufferBase {
+class StreamPrimaryBuffer final : public PrimaryBufferBase {
   public:
-    explicit QtPrimaryBuffer(QAudioDevice device) : device_(std::move(device)) {}
+    explicit StreamPrimaryBuffer(StreamDevice device) : device_(std::move(device)) {}
     HRESULT SetFormat(const WAVEFORMATEX* format) override {
         const HRESULT check = CheckPcmFormat(format, MinimumRate(device_), MaximumRate(device_));
         if (check == DS_OK) {
@@ -27,22 +25,18 @@ class QtPrimaryBuffer final : public PrimaryBufferBase {
     }
 
   private:
-    QAudioDevice device_;
+    StreamDevice device_;
     WAVEFORMATEX format_{};
 };
 
 // Static memory played once from the start by a play worker in the audio thread.
-class QtSecondaryBuffer final : public IDirectSoundBuffer {
+class StreamSecondaryBuffer final : public IDirectSoundBuffer {
   public:
-    QtSecondaryBuffer(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device,
-                      const WAVEFORMATEX& format, DWORD bytes)
-        : thread_(std::move(thread)), memory_(bytes), progress_(std::make_shared<PlayProgress>()) {
-        thread_->Run(
-            [&] { worker_ = std::make_unique<PlayWorker>(device, ToQtFormat(format), progress_); });
-    }
-    ~QtSecondaryBuffer() override {
-        thread_->Run([this] { worker_.reset(); });
-    }
+    StreamSecondaryBuffer(StreamBackend& backend, const StreamDevice& device,
+                          const WAVEFORMATEX& format, DWORD bytes)
+        : memory_(bytes),
+          progress_(std::make_shared<PlayProgress>()),
+          stream_(backend.NewPlay(device, format, progress_)) {}
     bool Allocated() const { return static_cast<bool>(memory_); }
 
     HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_UNSUPPORTED; }
@@ -58,15 +52,12 @@ class QtSecondaryBuffer final : public IDirectSoundBuffer {
         if (progress_->playing.load()) {
             return DS_OK;
         }
-        bool started = false;
-        thread_->Run([&] {
-            started =
-                worker_->Queue(reinterpret_cast<const char*>(memory_.data()), memory_.size(), {});
-        });
+        const bool started =
+            stream_->Queue(reinterpret_cast<const char*>(memory_.data()), memory_.size(), {});
         return started ? DS_OK : DSERR_GENERIC;
     }
     HRESULT Stop() override {
-        thread_->Run([this] { worker_->Stop(); });
+        stream_->Stop();
         return DS_OK;
     }
     HRESULT GetStatus(DWORD* status) override {
@@ -91,16 +82,15 @@ class QtSecondaryBuffer final : public IDirectSoundBuffer {
   private:
     DWORD Length() const { return static_cast<DWORD>(memory_.size()); }
 
-    std::shared_ptr<QtAudioThread> thread_;
     ZeroedBytes memory_;
     std::shared_ptr<PlayProgress> progress_;
-    std::unique_ptr<PlayWorker> worker_;  // lives in the audio thread
+    std::unique_ptr<PlayStream> stream_;
 };
 
-class QtSoundDevice final : public IDirectSound8 {
+class StreamSoundDevice final : public IDirectSound8 {
   public:
-    QtSoundDevice(std::shared_ptr<QtAudioThread> thread, QAudioDevice device)
-        : thread_(std::move(thread)), device_(std::move(device)) {}
+    StreamSoundDevice(std::shared_ptr<StreamBackend> backend, StreamDevice device)
+        : backend_(std::move(backend)), device_(std::move(device)) {}
     HRESULT SetCooperativeLevel(HWND, DWORD) override { return DS_OK; }
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
                               void* outer) override {
@@ -112,7 +102,7 @@ class QtSoundDevice final : public IDirectSound8 {
             if (desc->dwBufferBytes != 0 || desc->lpwfxFormat != nullptr) {
                 return DSERR_INVALIDPARAM;
             }
-            buffer = SoundRef<IDirectSoundBuffer>(new QtPrimaryBuffer(device_));
+            buffer = SoundRef<IDirectSoundBuffer>(new StreamPrimaryBuffer(device_));
             return DS_OK;
         }
         if (const HRESULT format =
@@ -125,7 +115,7 @@ class QtSoundDevice final : public IDirectSound8 {
             return size;
         }
         auto* created =
-            new QtSecondaryBuffer(thread_, device_, *desc->lpwfxFormat, desc->dwBufferBytes);
+            new StreamSecondaryBuffer(*backend_, device_, *desc->lpwfxFormat, desc->dwBufferBytes);
         SoundRef<IDirectSoundBuffer> handle(created);
         if (!created->Allocated()) {
             return DSERR_OUTOFMEMORY;
@@ -139,35 +129,33 @@ class QtSoundDevice final : public IDirectSound8 {
         }
         *caps = DSCAPS{};
         caps->dwSize = DSCapsSize;
-        // The rate range is the one Qt has for the device. The audio server reports
+        // The rate range is the one the server gives for the device. It reports
         // no hardware mixing buffers, memory or 3D voices: those fields stay 0.
-        caps->dwMinSecondarySampleRate = ReportedRate(device_.minimumSampleRate());
-        caps->dwMaxSecondarySampleRate = ReportedRate(device_.maximumSampleRate());
+        caps->dwMinSecondarySampleRate = device_.minimumRate;
+        caps->dwMaxSecondarySampleRate = device_.maximumRate;
         caps->dwPrimaryBuffers = 1;
         return DS_OK;
     }
 
   private:
-    std::shared_ptr<QtAudioThread> thread_;
-    QAudioDevice device_;
+    std::shared_ptr<StreamBackend> backend_;
+    StreamDevice device_;
 };
 
 // A capture ring filled by a capture worker in the audio thread.
-class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
+class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
   public:
-    QtCaptureBuffer(std::shared_ptr<QtAudioThread> thread, QAudioDevice device,
-                    const DSCBUFFERDESC& desc)
-        : thread_(std::move(thread)),
-          device_(std::move(device)),
+    StreamCaptureBuffer(StreamBackend& backend, StreamDevice device, const DSCBUFFERDESC& desc)
+        : device_(std::move(device)),
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
           ring_(std::make_shared<CaptureRing>(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign,
                                               BacklogBytes(*desc.lpwfxFormat))) {
-        thread_->Run([this] { worker_ = std::make_unique<CaptureWorker>(ring_); });
+        stream_ = backend.NewCapture(ring_);
     }
-    ~QtCaptureBuffer() override {
+    ~StreamCaptureBuffer() override {
         ring_->Stop();
-        thread_->Run([this] { worker_.reset(); });
+        stream_.reset();
     }
     bool Allocated() const { return ring_->Allocated(); }
 
@@ -193,10 +181,7 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
     HRESULT Start(DWORD flags) override {
         Stop();
         ring_->Start((flags & DSCBSTART_LOOPING) != 0);
-        bool started = false;
-        const QAudioFormat qtFormat = ToQtFormat(format_);
-        thread_->Run([&] { started = worker_->Start(device_, qtFormat); });
-        if (!started) {
+        if (!stream_->Start(device_, format_)) {
             ring_->Stop();
             return DSERR_GENERIC;
         }
@@ -204,7 +189,7 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
     }
     HRESULT Stop() override {
         ring_->Stop();
-        thread_->Run([this] { worker_->Stop(); });
+        stream_->Stop();
         return DS_OK;
     }
     HRESULT GetStatus(DWORD* status) override {
@@ -232,18 +217,17 @@ class QtCaptureBuffer final : public IDirectSoundCaptureBuffer {
     }
 
   private:
-    std::shared_ptr<QtAudioThread> thread_;
-    QAudioDevice device_;
+    StreamDevice device_;
     WAVEFORMATEX format_;
     DWORD flags_;
     std::shared_ptr<CaptureRing> ring_;
-    std::unique_ptr<CaptureWorker> worker_;  // lives in the audio thread
+    std::unique_ptr<CaptureStream> stream_;
 };
 
-class QtCaptureDevice final : public IDirectSoundCapture8 {
+class StreamCaptureDevice final : public IDirectSoundCapture8 {
   public:
-    QtCaptureDevice(std::shared_ptr<QtAudioThread> thread, QAudioDevice device)
-        : thread_(std::move(thread)), device_(std::move(device)) {}
+    StreamCaptureDevice(std::shared_ptr<StreamBackend> backend, StreamDevice device)
+        : backend_(std::move(backend)), device_(std::move(device)) {}
     HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc,
                                 SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer) override {
         buffer.reset();
@@ -255,14 +239,14 @@ class QtCaptureDevice final : public IDirectSoundCapture8 {
             format != DS_OK) {
             return format;
         }
-        if (!device_.isFormatSupported(ToQtFormat(*desc->lpwfxFormat))) {
+        if (!backend_->SupportsCapture(device_, *desc->lpwfxFormat)) {
             return DSERR_BADFORMAT;
         }
         if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
             size != DS_OK) {
             return size;
         }
-        auto* created = new QtCaptureBuffer(thread_, device_, *desc);
+        auto* created = new StreamCaptureBuffer(*backend_, device_, *desc);
         SoundRef<IDirectSoundCaptureBuffer> handle(created);
         if (!created->Allocated()) {
             return DSERR_OUTOFMEMORY;
@@ -276,22 +260,22 @@ class QtCaptureDevice final : public IDirectSoundCapture8 {
         }
         caps->dwFlags = 0;
         caps->dwFormats = 0;
-        caps->dwChannels = static_cast<DWORD>(std::max(device_.maximumChannelCount(), 0));
+        caps->dwChannels = device_.maximumChannels;
         return DS_OK;
     }
 
   private:
-    std::shared_ptr<QtAudioThread> thread_;
-    QAudioDevice device_;
+    std::shared_ptr<StreamBackend> backend_;
+    StreamDevice device_;
 };
 
 }  // namespace
 
-IDirectSound8* NewQtSoundDevice(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device) {
-    return new QtSoundDevice(std::move(thread), device);
+IDirectSound8* NewStreamSoundDevice(std::shared_ptr<StreamBackend> backend, StreamDevice device) {
+    return new StreamSoundDevice(std::move(backend), std::move(device));
 }
 
-IDirectSoundCapture8* NewQtCaptureDevice(std::shared_ptr<QtAudioThread> thread,
-                                         const QAudioDevice& device) {
-    return new QtCaptureDevice(std::move(thread), device);
+IDirectSoundCapture8* NewStreamCaptureDevice(std::shared_ptr<StreamBackend> backend,
+                                             StreamDevice device) {
+    return new StreamCaptureDevice(std::move(backend), std::move(device));
 }
