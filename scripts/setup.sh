@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   clang
   xvfb xauth imagemagick xdotool
-  pulseaudio pulseaudio-utils sox
+  pulseaudio pulseaudio-utils sox libpulse-dev
   desktop-file-utils libxml2-utils
   libclang-rt-14-dev
 )

@@ -9,5 +9,5 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bench="$1"
 shift
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=offscreen \
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM=offscreen \
   "$here/../../tests/system/with_private_pulse.sh" --tone 1000 --volume 0.5 -- "$bench" "$@"

@@ -4,11 +4,13 @@
 # every few minutes, and reports the program's resident memory at the start and
 # the end and how often its capture came back. A recovery counts when, after a
 # restart, the program records from the server again (its record stream is listed
-# by the server) within 15 s.
+# by the server) within 15 s. The server stays away for the seconds of the list
+# given (comma-separated, used in turn; default 1).
 #
 # Usage: tests/system/with_private_pulse.sh --tone 1000 -- tests/system/with_xvfb.sh \
 #          bench/audio/input_loss_soak.sh <oscilloscope binary> [seconds, default 3600] \
-#          [restart every N seconds, default 300] [screenshot.png at the end]
+#          [restart every N seconds, default 300] [screenshot.png at the end] \
+#          [seconds away, e.g. 1,10]
 # Needs pactl (the server's control script comes from with_private_pulse.sh) and,
 # for the screenshot, imagemagick.
 set -euo pipefail
@@ -16,6 +18,7 @@ program="$1"
 total="${2:-3600}"
 every="${3:-300}"
 screenshot="${4:-}"
+IFS=, read -r -a aways <<<"${5:-1}"
 if [ -z "${OSC_PULSE_CTL:-}" ]; then
   echo "input_loss_soak.sh: run under with_private_pulse.sh" >&2
   exit 2
@@ -35,7 +38,7 @@ alive() {
   fi
 }
 
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}" "$program" R 190000 >/dev/null 2>&1 &
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}" "$program" R 190000 >/dev/null 2>&1 &
 program_pid=$!
 sleep 30  # started and settled
 alive "at the start"
@@ -49,8 +52,9 @@ began=$SECONDS
 while [ $((SECONDS - began + every)) -le "$total" ]; do
   sleep "$every"
   alive "before restart $((restarts + 1))"
+  away="${aways[$((restarts % ${#aways[@]}))]}"
   "$OSC_PULSE_CTL" stop
-  sleep 1
+  sleep "$away"
   "$OSC_PULSE_CTL" start --tone 1000
   restarts=$((restarts + 1))
   back=""
@@ -61,9 +65,9 @@ while [ $((SECONDS - began + every)) -le "$total" ]; do
   alive "after restart $restarts"
   if [ -n "$back" ]; then
     recoveries=$((recoveries + 1))
-    echo "restart $restarts: recording again after $((back / 10)).$((back % 10)) s; RSS $(rss_kib) KiB"
+    echo "restart $restarts (away ${away} s): recording again after $((back / 10)).$((back % 10)) s; RSS $(rss_kib) KiB"
   else
-    echo "restart $restarts: no recording 15 s after the server's return; RSS $(rss_kib) KiB"
+    echo "restart $restarts (away ${away} s): no recording 15 s after the server's return; RSS $(rss_kib) KiB"
   fi
 done
 sleep $((total - (SECONDS - began) > 0 ? total - (SECONDS - began) : 0))

@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
 program_pid=$!
 window=""
 for _ in $(seq 1 100); do

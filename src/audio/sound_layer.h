@@ -1,8 +1,8 @@
 // The sound layer: capture and output devices, capture rings, static secondary
 // buffers and the waveform output, with the records and result codes the program
-// uses. Two backends implement it (Qt Multimedia and a virtual device); the program
-// reaches them only through a SoundSystem object, so each program instance and each
-// test has its own.
+// uses. Three backends implement it (PulseAudio, Qt Multimedia and a virtual device,
+// the first two through stream_backend.h); the program reaches them only through a
+// SoundSystem object, so each program instance and each test has its own.
 #pragma once
 
 #include <array>
@@ -351,9 +351,13 @@ class SoundSystem {
 };
 
 // The backend chosen by the environment variable OSCILLOSCOPE_AUDIO:
-//   unset, empty or "qt": the audio server's devices through Qt Multimedia (needs
-//                         a QCoreApplication);
-//   "virtual":            the built-in virtual devices on the real clock, set up
-//                         from the OSCILLOSCOPE_VIRTUAL_* variables (virtual_sound.h).
-// Any other value: a message on stderr naming the value, then the Qt backend.
+//   unset, empty or "pulse": the audio server's devices through PulseAudio's client
+//                            library (PipeWire serves it too); it connects again by
+//                            itself whenever the server comes back;
+//   "qt":                    the same devices through Qt Multimedia (needs a
+//                            QCoreApplication; Qt 6.4 gives up on a server that
+//                            stays away longer than a few seconds);
+//   "virtual":               the built-in virtual devices on the real clock, set up
+//                            from the OSCILLOSCOPE_VIRTUAL_* variables (virtual_sound.h).
+// Any other value: a message on stderr naming the value, then the PulseAudio backend.
 std::unique_ptr<SoundSystem> CreateSoundSystem();

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "audio/pulse_sound.h"
 #include "audio/qt_sound.h"
 #include "audio/sound_layer.h"
 #include "audio/virtual_sound.h"
@@ -12,9 +13,12 @@ std::unique_ptr<SoundSystem> CreateSoundSystem() {
     if (choice == "virtual") {
         return VirtualSoundSystem::FromEnvironment();
     }
-    if (!choice.empty() && choice != "qt") {
-        std::cerr << "OSCILLOSCOPE_AUDIO=" << choice
-                  << " is not known (use qt or virtual); using the Qt sound backend\n";
+    if (choice == "qt") {
+        return CreateQtSoundSystem();
     }
-    return CreateQtSoundSystem();
+    if (!choice.empty() && choice != "pulse") {
+        std::cerr << "OSCILLOSCOPE_AUDIO=" << choice
+                  << " is not known (use pulse, qt or virtual); using the PulseAudio backend\n";
+    }
+    return CreatePulseSoundSystem();
 }

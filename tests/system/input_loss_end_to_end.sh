@@ -51,7 +51,7 @@ lost_line() { "$status_checker" "$@" 250 600; }
 cut_line() { "$status_checker" "$@" 350 620 2; }
 
 "$OSC_PULSE_CTL" tone 100
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
 program_pid=$!
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Oscilloscope$' | head -n 1)"
 if [ -z "$window" ]; then

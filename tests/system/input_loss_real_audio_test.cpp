@@ -1,4 +1,4 @@
-// The program's handlers on the Qt backend while the private PulseAudio server of
+// The program's handlers on a server backend while the private PulseAudio server of
 // with_private_pulse.sh (its control script in OSC_PULSE_CTL) or its capture
 // source goes away and comes back: the scope says the input is lost and recovers
 // by itself, a recording keeps what came before the loss, a playback ends.
@@ -55,7 +55,7 @@ bool Server(const std::string& command) {
 class InputLossRealAudio : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_STREQ(std::getenv("OSCILLOSCOPE_AUDIO"), "qt");
+        ASSERT_STRNE(std::getenv("OSCILLOSCOPE_AUDIO"), "virtual");
         ASSERT_NE(std::getenv("OSC_PULSE_CTL"), nullptr) << "run under with_private_pulse.sh";
         sound = CreateSoundSystem();
         program = std::make_unique<Program>(
@@ -110,6 +110,28 @@ class InputLossRealAudio : public testing::Test {
         ASSERT_TRUE(ScopeHears(hertz)) << "no " << hertz << " Hz on the scope";
     }
 
+    // The server stops during the live scope, stays away `away` seconds and comes
+    // back with a 300 Hz tone: the loss is noticed, the program waits, and the
+    // scope then shows the new tone.
+    void ServerAwayAndBack(double away) {
+        ASSERT_TRUE(Server("tone 100"));
+        WaitForTone(100);
+        ASSERT_TRUE(Server("stop"));
+        const double noticed = RunTimer(5.0, [this] { return program->InputLost; });
+        ASSERT_TRUE(program->InputLost) << "the loss went unnoticed";
+        std::printf("loss noticed after %.2f s\n", noticed);
+        const std::int32_t countBefore = program->InputRecoveries;
+        RunTimer(away - noticed);
+        ASSERT_TRUE(program->InputLost) << "recovered while the server was away";
+
+        ASSERT_TRUE(Server("start --tone 300"));
+        const double back = RunTimer(10.0, [this] { return !program->InputLost; });
+        ASSERT_FALSE(program->InputLost) << "the input never came back";
+        std::printf("capture again %.2f s after the server's return\n", back);
+        EXPECT_EQ(program->InputRecoveries, countBefore + 1);
+        WaitForTone(300);
+    }
+
     SystemClock clock;
     ScriptedDialogs dialogs;
     AboutSettings aboutSettings;
@@ -119,21 +141,13 @@ class InputLossRealAudio : public testing::Test {
     std::unique_ptr<Program> program;
 };
 
-TEST_F(InputLossRealAudio, ScopeWaitsWhileTheServerIsAwayAndHearsTheNewToneAfter) {
-    ASSERT_TRUE(Server("tone 100"));
-    WaitForTone(100);
-    ASSERT_TRUE(Server("stop"));
-    const double noticed = RunTimer(5.0, [this] { return program->InputLost; });
-    ASSERT_TRUE(program->InputLost) << "the loss went unnoticed";
-    std::printf("loss noticed after %.2f s\n", noticed);
-    const std::int32_t countBefore = program->InputRecoveries;
+TEST_F(InputLossRealAudio, ScopeWaitsWhileTheServerIsAwayBrieflyAndHearsTheNewToneAfter) {
+    ServerAwayAndBack(1.0);
+}
 
-    ASSERT_TRUE(Server("start --tone 300"));
-    const double back = RunTimer(10.0, [this] { return !program->InputLost; });
-    ASSERT_FALSE(program->InputLost) << "the input never came back";
-    std::printf("capture again %.2f s after the server's return\n", back);
-    EXPECT_EQ(program->InputRecoveries, countBefore + 1);
-    WaitForTone(300);
+// Longer than any retry of a server layer that gives up after a while.
+TEST_F(InputLossRealAudio, ScopeWaitsWhileTheServerIsAwayLongAndHearsTheNewToneAfter) {
+    ServerAwayAndBack(12.0);
 }
 
 TEST_F(InputLossRealAudio, ScopeWaitsWhileTheSourceIsAwayAndRecovers) {

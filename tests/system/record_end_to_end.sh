@@ -15,7 +15,7 @@ program="$1"; checker="$2"; prefix="$3"
 source "$(dirname "$0")/program_under_test.sh"
 need_tools import xdotool
 
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
 program_pid=$!
 window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Oscilloscope$' | head -n 1)"
 if [ -z "$window" ]; then

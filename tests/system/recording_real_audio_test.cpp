@@ -84,7 +84,7 @@ std::optional<Stretch> Heard(std::span<const std::int16_t> s) {
 class RecordingRealAudio : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_STREQ(std::getenv("OSCILLOSCOPE_AUDIO"), "qt");
+        ASSERT_STRNE(std::getenv("OSCILLOSCOPE_AUDIO"), "virtual");
         sound = CreateSoundSystem();
         program = std::make_unique<Program>(
             ProgramServices{clock, dialogs, *sound, aboutBox, aboutSettings, opener});

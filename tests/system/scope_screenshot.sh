@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-OSCILLOSCOPE_AUDIO=qt QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
+OSCILLOSCOPE_AUDIO=pulse QT_QPA_PLATFORM=xcb "$program" >"$log" 2>&1 &
 program_pid=$!
 sleep 4
 if ! kill -0 "$program_pid" 2>/dev/null; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # ThreadSanitizer run of the sound layer's and the live scope's tests: builds them
 # with -fsanitize=thread in their own build directory and runs the audio and scope
-# tests, then the Qt backend's capture and playback cases against a private
-# PulseAudio server (the one place where the audio thread and the caller's thread
-# meet). Too slow for every test run; the suppressions in tests/tsan.supp cover
+# tests, then both server backends' capture and playback cases and the input-loss
+# cases against a private PulseAudio server (where the audio threads and the
+# caller's thread meet). Too slow for every test run; the suppressions in tests/tsan.supp cover
 # frames of Qt and PulseAudio only, each with its reason.
 #
 # Usage: tests/system/tsan.sh [build directory, default build-tsan]
@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build-tsan}"
 targets=(audio_ring_writer_test audio_virtual_sound_test audio_devices_test program_tests
-         audio_qt_real_audio_test)
+         audio_real_audio_test input_loss_real_audio_test)
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
@@ -30,9 +30,16 @@ OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_ring_writer_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_virtual_sound_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_devices_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/program/program_tests"
-OSCILLOSCOPE_AUDIO=qt run "$root/tests/system/with_private_pulse.sh" --tone 1000 --volume 0.5 -- \
-  "$build/tests/system/audio_qt_real_audio_test" --gtest_filter='QtRealAudio.Capture*'
-OSCILLOSCOPE_AUDIO=qt run "$root/tests/system/with_private_pulse.sh" --no-tone -- \
-  "$build/tests/system/audio_qt_real_audio_test" --gtest_filter='QtRealAudio.Playback*'
+for backend in pulse qt; do
+  export OSCILLOSCOPE_AUDIO="$backend"
+  run "$root/tests/system/with_private_pulse.sh" --tone 1000 --volume 0.5 -- \
+    "$build/tests/system/audio_real_audio_test" --gtest_filter='RealAudio.Capture*'
+  run "$root/tests/system/with_private_pulse.sh" --no-tone -- \
+    "$build/tests/system/audio_real_audio_test" --gtest_filter='RealAudio.Playback*'
+  for case in 'Scope*Server*Briefly*' 'Scope*Source*' 'Recording*' 'Playback*'; do
+    run "$root/tests/system/with_private_pulse.sh" --no-tone -- \
+      "$build/tests/system/input_loss_real_audio_test" --gtest_filter="InputLossRealAudio.$case"
+  done
+done
 if [ "$status" -eq 0 ]; then echo "ThreadSanitizer: no reports"; else echo "ThreadSanitizer: FAILED"; fi
 exit "$status"

@@ -1,4 +1,5 @@
-// The Qt sound backend against a real audio server. Runs under
+// A sound backend on an audio server (OSCILLOSCOPE_AUDIO: pulse or qt) against a
+// real server. Runs under
 // with_private_pulse.sh, which provides a null sink, a source described
 // "Oscilloscope Test Audio Input" that hears the sink, and (for the capture cases)
 // a 1000 Hz tone at half of full scale played into the sink.
@@ -118,10 +119,10 @@ int SmallestWindowPeak(const std::vector<std::int16_t>& samples, std::size_t fro
     return smallest;
 }
 
-class QtRealAudio : public ::testing::Test {
+class RealAudio : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_STREQ(std::getenv("OSCILLOSCOPE_AUDIO"), "qt");
+        ASSERT_STRNE(std::getenv("OSCILLOSCOPE_AUDIO"), "virtual");
         sound = CreateSoundSystem();
         OpenOutputDevice(devices, *sound, nullptr, devices.LastResult);
         ASSERT_EQ(devices.LastResult, DS_OK);
@@ -182,7 +183,7 @@ class QtRealAudio : public ::testing::Test {
 
 constexpr double PlayedAmplitude = 0.5 * 32767;
 
-TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone) {
+TEST_F(RealAudio, CaptureLoopingRingReceivesTheTone) {
     HRESULT result = 1;
     OpenCaptureBuffer(devices, Rate, result, 0.5);
     ASSERT_EQ(result, DS_OK);
@@ -202,7 +203,7 @@ TEST_F(QtRealAudio, CaptureLoopingRingReceivesTheTone) {
     ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
 }
 
-TEST_F(QtRealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy) {
+TEST_F(RealAudio, CaptureGoesOnWhileTheUserInterfaceThreadIsBusy) {
     // Let the tone reach the source first.
     HRESULT result = 1;
     OpenCaptureBuffer(devices, Rate, result, 0.5);
@@ -263,7 +264,7 @@ void FillSine(IDirectSoundBuffer& buffer, double frequency, double amplitude) {
     ASSERT_EQ(buffer.Unlock(audio1, bytes1, nullptr, 0), DS_OK);
 }
 
-TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack) {
+TEST_F(RealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack) {
     HRESULT result = 1;
     SetUpPlaybackFormat(devices, Rate, 1.5, result);
     ASSERT_EQ(result, DS_OK);
@@ -346,7 +347,7 @@ TEST_F(QtRealAudio, PlaybackSecondaryBufferAndWaveOutAreCapturedBack) {
 
 namespace {
 
-TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
+TEST_F(RealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
     const struct {
         double seconds;
         DWORD flags;
@@ -388,7 +389,7 @@ TEST_F(QtRealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
 // is 13 ms at 100 and 26 ms at 50 frames per second, read every 10 and 20 ms as
 // the scope's timer does. Over 5 s the samples read match the time that passed at
 // the rate, at the lowest and the highest rate the scope offers.
-TEST_F(QtRealAudio, CaptureSmallestRingsGiveEverySample) {
+TEST_F(RealAudio, CaptureSmallestRingsGiveEverySample) {
     const struct {
         std::int32_t rate;
         int framesPerSecond;
@@ -431,9 +432,10 @@ TEST_F(QtRealAudio, CaptureSmallestRingsGiveEverySample) {
     }
 }
 
-// The output's capabilities as the driver report shows them: the rate range Qt
-// has for the default output, and 0 for what the audio server does not tell.
-TEST_F(QtRealAudio, PlaybackOutputCapsAreQtsRateRangeAndZeroElsewhere) {
+// The output's capabilities as the driver report shows them: the rate range the
+// server's devices take (the one Qt gives for the default output too), and 0 for
+// what the audio server does not tell.
+TEST_F(RealAudio, PlaybackOutputCapsAreTheServersRateRangeAndZeroElsewhere) {
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     ASSERT_FALSE(output.isNull());
     EXPECT_EQ(devices.OutputCaps.dwMinSecondarySampleRate,
@@ -446,7 +448,7 @@ TEST_F(QtRealAudio, PlaybackOutputCapsAreQtsRateRangeAndZeroElsewhere) {
 }
 
 // Without an audio server there is no device: the one message, nothing opened.
-TEST(QtNoServer, NoDeviceGivesTheMessage) {
+TEST(NoServer, NoDeviceGivesTheMessage) {
     auto sound = CreateSoundSystem();
     AudioDevices devices;
     ScriptedDialogs dialogs;
