@@ -7,8 +7,9 @@
 #                                 <status line checker> <png prefix>
 #
 # 1. The scope shows a 100 Hz tone; the server stops: a screenshot shows the status
-#    line that the input is lost (<prefix>_server_lost.png). The server comes back
-#    with a 300 Hz tone: a later screenshot shows its trace (<prefix>_server_back.png),
+#    line that the input is lost (<prefix>_server_lost.png), and still does ten
+#    seconds later (<prefix>_server_still_lost.png). The server comes back with a
+#    300 Hz tone: a later screenshot shows its trace (<prefix>_server_back.png),
 #    three times as many crossings as the 100 Hz one.
 # 2. The capture source alone is unloaded and loaded again: the status line
 #    (<prefix>_source_lost.png), then the 300 Hz trace again (<prefix>_source_back.png).
@@ -67,7 +68,8 @@ wait_for_screen "${prefix}_start.png" 10 trace_100
 # 1. The server goes away and comes back with another tone.
 "$OSC_PULSE_CTL" stop
 wait_for_screen "${prefix}_server_lost.png" 5 lost_line
-sleep 1
+sleep 10
+wait_for_screen "${prefix}_server_still_lost.png" 1 lost_line
 "$OSC_PULSE_CTL" start --tone 300
 wait_for_screen "${prefix}_server_back.png" 10 trace_300
 
