@@ -36,7 +36,9 @@ for backend in pulse qt; do
     "$build/tests/system/audio_real_audio_test" --gtest_filter='RealAudio.Capture*'
   run "$root/tests/system/with_private_pulse.sh" --no-tone -- \
     "$build/tests/system/audio_real_audio_test" --gtest_filter='RealAudio.Playback*'
-  for case in 'Scope*Server*Briefly*' 'Scope*Source*' 'Recording*' 'Playback*'; do
+  cases=('Scope*Server*Briefly*' 'Scope*Source*' 'Recording*' 'Playback*')
+  if [ "$backend" = pulse ]; then cases+=('Scope*Server*Long*'); fi
+  for case in "${cases[@]}"; do
     run "$root/tests/system/with_private_pulse.sh" --no-tone -- \
       "$build/tests/system/input_loss_real_audio_test" --gtest_filter="InputLossRealAudio.$case"
   done
