@@ -36,6 +36,7 @@
 #include <vector>
 
 struct CscScratch;
+struct CscMirror;
 
 struct SinCosEntry {
     float Sin;
@@ -115,6 +116,8 @@ class CscEngine {
     std::vector<double> angles_;
     // Working memory of each thread, kept between calls.
     std::vector<CscScratch> scratch_;
+    // Where the table for SmoothBlockLength is mirrored; found again after each build.
+    std::unique_ptr<CscMirror> mirror_;
     int harmonicCount_ = 0;
     std::array<CoefficientPair, MaxHarmonics + 1> coefficients_{};
     long double meanTerm_ = 0;

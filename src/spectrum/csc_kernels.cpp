@@ -96,6 +96,35 @@ void CscBuildColumns(SinCosEntry* table, int harmonics, const double* angles, in
     }
 }
 
+void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mirror) {
+    mirror.length = 0;
+    if (n % 2 != 0 || n < 4) {
+        return;
+    }
+    const int half = n / 2;
+    mirror.rowSlack.assign(static_cast<std::size_t>(harmonics) + 1, 0.0);
+    mirror.columnSlack.assign(static_cast<std::size_t>(half) + 1, 0.0);
+    for (int i = 1; i <= harmonics; ++i) {
+        const SinCosEntry* row = table + static_cast<std::size_t>(i - 1) * RowLength;
+        for (int k = 1; k < half; ++k) {
+            // Each difference of two floats is exact in double or nearly so; the factor
+            // below covers its rounding and that of the sums.
+            const double slack =
+                (std::fabs(static_cast<double>(row[n - k].Sin) + row[k].Sin) +
+                 std::fabs(static_cast<double>(row[n - k].Cos) - row[k].Cos)) *
+                (1 + 0x1p-30);
+            mirror.rowSlack[static_cast<std::size_t>(i)] += slack;
+            mirror.columnSlack[static_cast<std::size_t>(k)] += slack;
+        }
+    }
+    const auto widest = [](const std::vector<double>& slack) {
+        return *std::max_element(slack.begin(), slack.end());
+    };
+    if (widest(mirror.rowSlack) <= MaxMirrorSlack && widest(mirror.columnSlack) <= MaxMirrorSlack) {
+        mirror.length = n;
+    }
+}
+
 long double CscMeanTerm(const std::int16_t* x, int n) {
     long long sum = 0;
     for (int k = 0; k < n; ++k) {

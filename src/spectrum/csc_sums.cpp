@@ -79,8 +79,9 @@ double LiteralColumn(const SinCosEntry* table, int harmonics, const CoefficientP
     return y;
 }
 
-// Sums of one row against B blocks, their paired samples `stride` doubles apart. Acc
-// independent accumulators per block keep the adder busy.
+// Sums of one row against B blocks, their pairs (the value for the sine, the value for the
+// cosine) `stride` doubles apart. Acc independent accumulators per block keep the adder
+// busy.
 template <int B, int Acc>
 [[gnu::always_inline]] inline void RowSumsBody(const SinCosEntry* row, const double* paired,
                                                std::size_t stride, int n, double* s, double* c) {
@@ -105,9 +106,9 @@ template <int B, int Acc>
         double sinSum = (total[0] + total[2]) + (total[4] + total[6]);
         double cosSum = (total[1] + total[3]) + (total[5] + total[7]);
         for (int j = k; j < n; ++j) {
-            const double sample = paired[b * stride + 2 * static_cast<std::size_t>(j)];
-            sinSum += sample * row[j].Sin;
-            cosSum += sample * row[j].Cos;
+            const double* pair = paired + b * stride + 2 * static_cast<std::size_t>(j);
+            sinSum += pair[0] * row[j].Sin;
+            cosSum += pair[1] * row[j].Cos;
         }
         s[b] = sinSum;
         c[b] = cosSum;
@@ -192,40 +193,56 @@ void FastColumnSums4(const SinCosEntry* table, int harmonics,
 // Every partial sum, of either order, stays within twice the sum of |x_k| (|entry| <= 1),
 // and each of the n additions errs by at most 2^-52 of that; the bound is twice the
 // difference two such sums can have.
+// Folded over a mirror, the block becomes columns 0..n/2: x_k - x_{n-k} against the sine
+// and x_k + x_{n-k} against the cosine (x_0 and x_{n/2} alone). The products stay exact
+// and half as many additions are made, within the same sum of |x_k|; what the fold adds
+// is the mirror's error, at most the largest |x_k| times the row's slack.
 void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n,
                     int first, int last, CoefficientPair* const* coefficients,
-                    CscScratch& scratch) {
-    const std::size_t stride = 2 * static_cast<std::size_t>(n);
+                    const CscMirror* mirror, CscScratch& scratch) {
+    const bool folded = mirror != nullptr && mirror->length == n;
+    const int columns = folded ? n / 2 + 1 : n;
+    const std::size_t stride = 2 * static_cast<std::size_t>(columns);
     scratch.pairedSamples.resize(stride * static_cast<std::size_t>(count));
     double* paired = scratch.pairedSamples.data();
     const double half = static_cast<double>(static_cast<long double>(n) / 2);
     double sumBound[CscMaxBatch] = {};
+    double mirrorBound[CscMaxBatch] = {};
     for (int b = 0; b < count; ++b) {
         long long absSum = 0;
+        int absMax = 0;
         for (int k = 0; k < n; ++k) {
-            paired[b * stride + 2 * static_cast<std::size_t>(k)] = x[b][k];
-            paired[b * stride + 2 * static_cast<std::size_t>(k) + 1] = x[b][k];
-            absSum += std::abs(static_cast<int>(x[b][k]));
+            const int magnitude = std::abs(static_cast<int>(x[b][k]));
+            absSum += magnitude;
+            absMax = std::max(absMax, magnitude);
+        }
+        double* blockPairs = paired + b * stride;
+        for (int k = 0; k < columns; ++k) {
+            const int image = folded && k > 0 && 2 * k < n ? x[b][n - k] : 0;
+            blockPairs[2 * static_cast<std::size_t>(k)] = x[b][k] - image;
+            blockPairs[2 * static_cast<std::size_t>(k) + 1] = x[b][k] + image;
         }
         sumBound[b] = (n + 8.0) * static_cast<double>(absSum) * 0x1p-49 / half;
+        mirrorBound[b] = absMax * (1 + 0x1p-40) / half;
     }
     for (int i = first; i < last; ++i) {
         const SinCosEntry* row = RowOf(table, i);
         double s[CscMaxBatch];
         double c[CscMaxBatch];
         if (count == CscMaxBatch) {
-            FastRowSums4(row, paired, stride, n, s, c);
+            FastRowSums4(row, paired, stride, columns, s, c);
         } else {
             for (int b = 0; b < count; ++b) {
-                FastRowSums1(row, paired + b * stride, stride, n, s + b, c + b);
+                FastRowSums1(row, paired + b * stride, stride, columns, s + b, c + b);
             }
         }
+        const double rowSlack = folded ? mirror->rowSlack[static_cast<std::size_t>(i)] : 0.0;
         for (int b = 0; b < count; ++b) {
             const double qs = s[b] / half;
             const double qc = c[b] / half;
-            const bool settled =
-                RoundingSettled(qs, sumBound[b] + std::fabs(qs) * 0x1p-50 + 0x1p-40) &&
-                RoundingSettled(qc, sumBound[b] + std::fabs(qc) * 0x1p-50 + 0x1p-40);
+            const double bound = sumBound[b] + mirrorBound[b] * rowSlack + 0x1p-40;
+            const bool settled = RoundingSettled(qs, bound + std::fabs(qs) * 0x1p-50) &&
+                                 RoundingSettled(qc, bound + std::fabs(qc) * 0x1p-50);
             if (!settled) {
                 LiteralRowSums(row, x[b], n, s[b], c[b]);
             }
@@ -240,35 +257,54 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
 // Each sample's partial sums stay within twice the mean term's half plus the sum of all
 // |coefficients|; the straightforward sum rounds three times per harmonic, the fast one
 // twice, each by at most 2^-52 of that.
+// Folded over a mirror, only columns 0..n/2 are summed, each with its sine and cosine
+// parts apart; column n-k is the cosine part of column k less its sine part. Beyond the
+// same rounding, that errs by the mirror's error: at most the largest |coefficient|
+// times column k's slack.
 void CscSynthesise(const SinCosEntry* table, int harmonics,
                    const CoefficientPair* const* coefficients, const long double* meanTerms,
-                   int count, int n, std::int16_t* const* out, CscScratch& scratch) {
-    const std::size_t stride = 2 * static_cast<std::size_t>(n);
+                   int count, int n, std::int16_t* const* out, const CscMirror* mirror,
+                   CscScratch& scratch) {
+    const bool folded = mirror != nullptr && mirror->length == n;
+    const int columns = folded ? n / 2 + 1 : n;
+    const std::size_t stride = 2 * static_cast<std::size_t>(columns);
     scratch.pairedSums.resize(stride * static_cast<std::size_t>(count));
     double* paired = scratch.pairedSums.data();
     if (count == CscMaxBatch) {
-        FastColumnSums4(table, harmonics, coefficients, n, paired, stride);
+        FastColumnSums4(table, harmonics, coefficients, columns, paired, stride);
     } else {
         for (int b = 0; b < count; ++b) {
-            FastColumnSums1(table, harmonics, coefficients + b, n, paired + b * stride, stride);
+            FastColumnSums1(table, harmonics, coefficients + b, columns, paired + b * stride,
+                            stride);
         }
     }
     for (int b = 0; b < count; ++b) {
+        const CoefficientPair* coefs = coefficients[b];
         const double start = static_cast<double>(meanTerms[b] / 2);
         double magnitude = std::fabs(start);
+        int largest = 0;
         for (int i = 1; i <= harmonics; ++i) {
-            magnitude += std::abs(static_cast<int>(coefficients[b][i].SinCoef)) +
-                         std::abs(static_cast<int>(coefficients[b][i].CosCoef));
+            const int sinCoef = std::abs(static_cast<int>(coefs[i].SinCoef));
+            const int cosCoef = std::abs(static_cast<int>(coefs[i].CosCoef));
+            magnitude += sinCoef + cosCoef;
+            largest = std::max({largest, sinCoef, cosCoef});
         }
         const double bound = (5.0 * harmonics + 8) * magnitude * 0x1p-50 + 0x1p-40;
+        const double mirrorBound = largest * (1 + 0x1p-40);
         const double* sums = paired + b * stride;
         for (int k = 0; k < n; ++k) {
-            const double y = start + (sums[2 * static_cast<std::size_t>(k)] +
-                                      sums[2 * static_cast<std::size_t>(k) + 1]);
+            const int image = k < columns ? k : n - k;
+            const double sinPart = sums[2 * static_cast<std::size_t>(image)];
+            const double cosPart = sums[2 * static_cast<std::size_t>(image) + 1];
+            const bool mirrored = k != image;
+            const double y = start + (mirrored ? cosPart - sinPart : sinPart + cosPart);
+            const double columnBound =
+                mirrored ? bound + mirrorBound * mirror->columnSlack[static_cast<std::size_t>(image)]
+                         : bound;
             const double settled =
-                RoundingSettled(y, bound)
+                RoundingSettled(y, columnBound)
                     ? y
-                    : LiteralColumn(table, harmonics, coefficients[b], meanTerms[b], k);
+                    : LiteralColumn(table, harmonics, coefs, meanTerms[b], k);
             out[b][k] = LowBits(std::llrint(settled));
         }
     }
