@@ -98,29 +98,48 @@ void CscBuildColumns(SinCosEntry* table, int harmonics, const double* angles, in
 
 void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mirror) {
     mirror.length = 0;
-    if (n % 2 != 0 || n < 4) {
+    if (n % 4 != 0 || n < 8) {
         return;
     }
     const int half = n / 2;
+    const int quarter = n / 4;
     mirror.rowSlack.assign(static_cast<std::size_t>(harmonics) + 1, 0.0);
-    mirror.columnSlack.assign(static_cast<std::size_t>(half) + 1, 0.0);
+    mirror.columnSlack.assign(static_cast<std::size_t>(n), 0.0);
+    std::vector<double>& columnSlack = mirror.columnSlack;
+    // Each difference of two floats is exact in double or nearly so; the factor covers
+    // its rounding and that of the sums.
+    constexpr double Widen = 1 + 0x1p-30;
     for (int i = 1; i <= harmonics; ++i) {
         const SinCosEntry* row = table + static_cast<std::size_t>(i - 1) * RowLength;
-        for (int k = 1; k < half; ++k) {
-            // Each difference of two floats is exact in double or nearly so; the factor
-            // below covers its rounding and that of the sums.
-            const double slack =
-                (std::fabs(static_cast<double>(row[n - k].Sin) + row[k].Sin) +
-                 std::fabs(static_cast<double>(row[n - k].Cos) - row[k].Cos)) *
-                (1 + 0x1p-30);
-            mirror.rowSlack[static_cast<std::size_t>(i)] += slack;
-            mirror.columnSlack[static_cast<std::size_t>(k)] += slack;
+        const float sign = i % 2 == 0 ? 1.0F : -1.0F;
+        double& rowSlack = mirror.rowSlack[static_cast<std::size_t>(i)];
+        // The second fold: column half-k from column k.
+        for (int k = 0; k < quarter; ++k) {
+            const SinCosEntry& image = row[half - k];
+            const double slack = (std::fabs(static_cast<double>(image.Sin) + sign * row[k].Sin) +
+                                  std::fabs(static_cast<double>(image.Cos) - sign * row[k].Cos)) *
+                                 Widen;
+            rowSlack += 2 * slack;
+            columnSlack[static_cast<std::size_t>(half - k)] += slack;
         }
+        // The first fold: column n-k from column k.
+        for (int k = 1; k < half; ++k) {
+            const SinCosEntry& image = row[n - k];
+            const double slack = (std::fabs(static_cast<double>(image.Sin) + row[k].Sin) +
+                                  std::fabs(static_cast<double>(image.Cos) - row[k].Cos)) *
+                                 Widen;
+            rowSlack += slack;
+            columnSlack[static_cast<std::size_t>(n - k)] += slack;
+        }
+    }
+    // Column n-k also inherits what column k got from the second fold.
+    for (int k = quarter + 1; k < half; ++k) {
+        columnSlack[static_cast<std::size_t>(n - k)] += columnSlack[static_cast<std::size_t>(k)];
     }
     const auto widest = [](const std::vector<double>& slack) {
         return *std::max_element(slack.begin(), slack.end());
     };
-    if (widest(mirror.rowSlack) <= MaxMirrorSlack && widest(mirror.columnSlack) <= MaxMirrorSlack) {
+    if (widest(mirror.rowSlack) <= MaxMirrorSlack && widest(columnSlack) <= MaxMirrorSlack) {
         mirror.length = n;
     }
 }

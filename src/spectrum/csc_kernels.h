@@ -16,26 +16,37 @@ constexpr int CscMaxBatch = 4;
 // Scratch memory of one thread's analysis and synthesis.
 struct CscScratch {
     // Per block and column: the value for the sine and the value for the cosine, as
-    // doubles (every sample twice, or a block folded over a mirror).
+    // doubles (every sample twice; folded: for the even rows for all blocks, then for the
+    // odd rows).
     std::vector<double> pairedSamples;
-    std::vector<double> pairedSums;     // per block and column: sine part, cosine part
+    // Per block and column: the sine part and the cosine part of the sums (folded: those
+    // of the even rows for all blocks, then those of the odd rows).
+    std::vector<double> pairedSums;
 };
 
-// A table of even length n is nearly mirrored about its middle column: column n-k holds
-// (-Sin, Cos) of column k, for k = 1..n/2-1. The sums of a smoothing fold each block over
-// that mirror, which halves their work, and widen their error bounds by what the mirror
-// gets wrong: the entries where it is not exact (near zero, where the recurrence leaves
-// different tiny values on either side) are summed up per row and per column.
+// A table whose length n is a multiple of 4 is nearly symmetric twice over. For
+// k = 1..n/2-1, column n-k holds (-Sin, Cos) of column k (t_{n-k} = -t_k); for
+// k = 0..n/4-1, column n/2-k holds (-Sin, Cos) of column k in the even rows and
+// (Sin, -Cos) in the odd ones (t_{n/2-k} = -t_k - pi). The sums of a smoothing fold each
+// block over both symmetries, which quarters their work, and widen their error bounds by
+// what the symmetries get wrong: near zero the recurrence leaves different tiny values
+// in columns that should match, and those differences are summed up per row and per
+// column.
 struct CscMirror {
-    int length = 0;                   // n of the table described; 0: fold nothing
-    std::vector<double> rowSlack;     // row i: sum over k of |Sin_{n-k} + Sin_k| + |Cos_{n-k} - Cos_k|
-    std::vector<double> columnSlack;  // column k (0..n/2): the same sum over the rows
+    int length = 0;  // n of the table described; 0: fold nothing
+    // Row i: the differences over all folded columns, those of the second fold counted
+    // twice (the values folded there reach twice the largest sample). Times the largest
+    // |sample|, a bound on what the fold changes in the row's sums.
+    std::vector<double> rowSlack;
+    // Column k (0..n-1): the differences over all rows that column k's sums inherit.
+    // Times the largest |coefficient|, a bound on what the fold changes in its sample.
+    std::vector<double> columnSlack;
 };
 
-// Describes the mirror of rows 1..harmonics of a table built for n. Leaves
-// mirror.length 0 (nothing is folded) for an odd n, or when the mirror errs by more than
-// MaxMirrorSlack in a row or a column: the wider bounds would then send too many results
-// to the straightforward sums.
+// Describes the symmetries of rows 1..harmonics of a table built for n. Leaves
+// mirror.length 0 (nothing is folded) for n not a multiple of 4, or when a row's or a
+// column's slack exceeds MaxMirrorSlack: the wider bounds would then send too many
+// results to the straightforward sums.
 constexpr double MaxMirrorSlack = 0x1p-24;
 void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mirror);
 

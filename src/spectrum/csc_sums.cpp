@@ -133,9 +133,11 @@ void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stri
     return V8d{sc, cc, sc, cc, sc, cc, sc, cc};
 }
 
-// Per block and column, the sine part and the cosine part of the sum over all rows.
+// Per block and column, the sine part and the cosine part of the sum over rows firstRow,
+// firstRow + rowStep, ... up to harmonics.
 template <int B>
 [[gnu::always_inline]] inline void ColumnSumsBody(const SinCosEntry* table, int harmonics,
+                                                  int firstRow, int rowStep,
                                                   const CoefficientPair* const* coefficients, int n,
                                                   double* paired, std::size_t stride) {
     for (int b = 0; b < B; ++b) {
@@ -143,7 +145,7 @@ template <int B>
     }
     for (int first = 0; first < n; first += ChunkColumns) {
         const int last = std::min(n, first + ChunkColumns);
-        for (int i = 1; i <= harmonics; ++i) {
+        for (int i = firstRow; i <= harmonics; i += rowStep) {
             const SinCosEntry* row = RowOf(table, i);
             // Each block's pair of harmonic i, repeated across a vector of four entries.
             // A plain loop, not a helper function: a function of its own would be built
@@ -175,17 +177,54 @@ template <int B>
 }
 
 CSC_VECTOR_CLONES
-void FastColumnSums1(const SinCosEntry* table, int harmonics,
+void FastColumnSums1(const SinCosEntry* table, int harmonics, int firstRow, int rowStep,
                      const CoefficientPair* const* coefficients, int n, double* paired,
                      std::size_t stride) {
-    ColumnSumsBody<1>(table, harmonics, coefficients, n, paired, stride);
+    ColumnSumsBody<1>(table, harmonics, firstRow, rowStep, coefficients, n, paired, stride);
 }
 
 CSC_VECTOR_CLONES
-void FastColumnSums4(const SinCosEntry* table, int harmonics,
+void FastColumnSums4(const SinCosEntry* table, int harmonics, int firstRow, int rowStep,
                      const CoefficientPair* const* coefficients, int n, double* paired,
                      std::size_t stride) {
-    ColumnSumsBody<CscMaxBatch>(table, harmonics, coefficients, n, paired, stride);
+    ColumnSumsBody<CscMaxBatch>(table, harmonics, firstRow, rowStep, coefficients, n, paired,
+                                stride);
+}
+
+// Column sums of `count` blocks over rows firstRow, firstRow + rowStep, ...
+void ColumnSums(const SinCosEntry* table, int harmonics, int firstRow, int rowStep,
+                const CoefficientPair* const* coefficients, int count, int n, double* paired,
+                std::size_t stride) {
+    if (count == CscMaxBatch) {
+        FastColumnSums4(table, harmonics, firstRow, rowStep, coefficients, n, paired, stride);
+    } else {
+        for (int b = 0; b < count; ++b) {
+            FastColumnSums1(table, harmonics, firstRow, rowStep, coefficients + b, n,
+                            paired + b * stride, stride);
+        }
+    }
+}
+
+// Fills the pairs of block x (n a multiple of 4) folded twice: for the even rows in
+// even[0..2(n/4)+1], for the odd rows in odd[...]. The first fold gives, for columns
+// k = 0..n/2, u_k = x_k - x_{n-k} for the sine and v_k = x_k + x_{n-k} for the cosine
+// (x_0 and x_{n/2} alone); the second gives, for k = 0..n/4-1, u_k -+ u_{n/2-k} and
+// v_k +- v_{n/2-k} in the even and odd rows, and u, v of column n/4 itself.
+void FoldBlock(const std::int16_t* x, int n, double* even, double* odd) {
+    const int half = n / 2;
+    const int quarter = n / 4;
+    const auto u = [&](int k) { return k == 0 || k == half ? x[k] : x[k] - x[n - k]; };
+    const auto v = [&](int k) { return k == 0 || k == half ? x[k] : x[k] + x[n - k]; };
+    for (int k = 0; k < quarter; ++k) {
+        const auto at = 2 * static_cast<std::size_t>(k);
+        even[at] = u(k) - u(half - k);
+        even[at + 1] = v(k) + v(half - k);
+        odd[at] = u(k) + u(half - k);
+        odd[at + 1] = v(k) - v(half - k);
+    }
+    const auto at = 2 * static_cast<std::size_t>(quarter);
+    even[at] = odd[at] = u(quarter);
+    even[at + 1] = odd[at + 1] = v(quarter);
 }
 
 }  // namespace
@@ -193,18 +232,20 @@ void FastColumnSums4(const SinCosEntry* table, int harmonics,
 // Every partial sum, of either order, stays within twice the sum of |x_k| (|entry| <= 1),
 // and each of the n additions errs by at most 2^-52 of that; the bound is twice the
 // difference two such sums can have.
-// Folded over a mirror, the block becomes columns 0..n/2: x_k - x_{n-k} against the sine
-// and x_k + x_{n-k} against the cosine (x_0 and x_{n/2} alone). The products stay exact
-// and half as many additions are made, within the same sum of |x_k|; what the fold adds
-// is the mirror's error, at most the largest |x_k| times the row's slack.
+// Folded, a row sums n/4 + 1 values, each an exact sum of up to four samples with signs,
+// against columns 0..n/4: the products stay exact, the partial sums within the same sum
+// of |x_k|, and there are a quarter as many additions. What the fold changes in the
+// sums is at most the largest |x_k| times the row's slack.
 void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int count, int n,
                     int first, int last, CoefficientPair* const* coefficients,
                     const CscMirror* mirror, CscScratch& scratch) {
     const bool folded = mirror != nullptr && mirror->length == n;
-    const int columns = folded ? n / 2 + 1 : n;
+    const int columns = folded ? n / 4 + 1 : n;
     const std::size_t stride = 2 * static_cast<std::size_t>(columns);
-    scratch.pairedSamples.resize(stride * static_cast<std::size_t>(count));
-    double* paired = scratch.pairedSamples.data();
+    const std::size_t blocks = static_cast<std::size_t>(count);
+    scratch.pairedSamples.resize(stride * blocks * (folded ? 2 : 1));
+    double* evenPairs = scratch.pairedSamples.data();
+    double* oddPairs = folded ? evenPairs + stride * blocks : evenPairs;
     const double half = static_cast<double>(static_cast<long double>(n) / 2);
     double sumBound[CscMaxBatch] = {};
     double mirrorBound[CscMaxBatch] = {};
@@ -216,17 +257,20 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
             absSum += magnitude;
             absMax = std::max(absMax, magnitude);
         }
-        double* blockPairs = paired + b * stride;
-        for (int k = 0; k < columns; ++k) {
-            const int image = folded && k > 0 && 2 * k < n ? x[b][n - k] : 0;
-            blockPairs[2 * static_cast<std::size_t>(k)] = x[b][k] - image;
-            blockPairs[2 * static_cast<std::size_t>(k) + 1] = x[b][k] + image;
+        if (folded) {
+            FoldBlock(x[b], n, evenPairs + b * stride, oddPairs + b * stride);
+        } else {
+            for (int k = 0; k < n; ++k) {
+                evenPairs[b * stride + 2 * static_cast<std::size_t>(k)] = x[b][k];
+                evenPairs[b * stride + 2 * static_cast<std::size_t>(k) + 1] = x[b][k];
+            }
         }
         sumBound[b] = (n + 8.0) * static_cast<double>(absSum) * 0x1p-49 / half;
         mirrorBound[b] = absMax * (1 + 0x1p-40) / half;
     }
     for (int i = first; i < last; ++i) {
         const SinCosEntry* row = RowOf(table, i);
+        const double* paired = i % 2 == 0 ? evenPairs : oddPairs;
         double s[CscMaxBatch];
         double c[CscMaxBatch];
         if (count == CscMaxBatch) {
@@ -257,27 +301,31 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
 // Each sample's partial sums stay within twice the mean term's half plus the sum of all
 // |coefficients|; the straightforward sum rounds three times per harmonic, the fast one
 // twice, each by at most 2^-52 of that.
-// Folded over a mirror, only columns 0..n/2 are summed, each with its sine and cosine
-// parts apart; column n-k is the cosine part of column k less its sine part. Beyond the
-// same rounding, that errs by the mirror's error: at most the largest |coefficient|
-// times column k's slack.
+// Folded, only columns 0..n/4 are summed, the even and the odd rows apart. Column k there
+// is their sum, column n/2-k (k < n/4) the odd rows' sine part less the even rows' and
+// the even rows' cosine part less the odd rows', and column n-k (0 < k < n/2) the cosine
+// part of column k less its sine part: a few additions more, on partial sums within the
+// same magnitude. What the fold changes in a sample is at most the largest
+// |coefficient| times the column's slack.
 void CscSynthesise(const SinCosEntry* table, int harmonics,
                    const CoefficientPair* const* coefficients, const long double* meanTerms,
                    int count, int n, std::int16_t* const* out, const CscMirror* mirror,
                    CscScratch& scratch) {
     const bool folded = mirror != nullptr && mirror->length == n;
-    const int columns = folded ? n / 2 + 1 : n;
+    const int columns = folded ? n / 4 + 1 : n;
     const std::size_t stride = 2 * static_cast<std::size_t>(columns);
-    scratch.pairedSums.resize(stride * static_cast<std::size_t>(count));
-    double* paired = scratch.pairedSums.data();
-    if (count == CscMaxBatch) {
-        FastColumnSums4(table, harmonics, coefficients, columns, paired, stride);
+    const std::size_t blocks = static_cast<std::size_t>(count);
+    scratch.pairedSums.resize(stride * blocks * (folded ? 2 : 1));
+    double* evenSums = scratch.pairedSums.data();
+    double* oddSums = evenSums + stride * blocks;
+    if (folded) {
+        ColumnSums(table, harmonics, 2, 2, coefficients, count, columns, evenSums, stride);
+        ColumnSums(table, harmonics, 1, 2, coefficients, count, columns, oddSums, stride);
     } else {
-        for (int b = 0; b < count; ++b) {
-            FastColumnSums1(table, harmonics, coefficients + b, columns, paired + b * stride,
-                            stride);
-        }
+        ColumnSums(table, harmonics, 1, 1, coefficients, count, columns, evenSums, stride);
     }
+    const int half = n / 2;
+    const int quarter = n / 4;
     for (int b = 0; b < count; ++b) {
         const CoefficientPair* coefs = coefficients[b];
         const double start = static_cast<double>(meanTerms[b] / 2);
@@ -291,16 +339,31 @@ void CscSynthesise(const SinCosEntry* table, int harmonics,
         }
         const double bound = (5.0 * harmonics + 8) * magnitude * 0x1p-50 + 0x1p-40;
         const double mirrorBound = largest * (1 + 0x1p-40);
-        const double* sums = paired + b * stride;
+        const double* even = evenSums + b * stride;
+        const double* odd = oddSums + b * stride;
         for (int k = 0; k < n; ++k) {
-            const int image = k < columns ? k : n - k;
-            const double sinPart = sums[2 * static_cast<std::size_t>(image)];
-            const double cosPart = sums[2 * static_cast<std::size_t>(image) + 1];
-            const bool mirrored = k != image;
-            const double y = start + (mirrored ? cosPart - sinPart : sinPart + cosPart);
-            const double columnBound =
-                mirrored ? bound + mirrorBound * mirror->columnSlack[static_cast<std::size_t>(image)]
-                         : bound;
+            double sinPart;
+            double cosPart;
+            double columnBound = bound;
+            if (!folded) {
+                sinPart = even[2 * static_cast<std::size_t>(k)];
+                cosPart = even[2 * static_cast<std::size_t>(k) + 1];
+            } else {
+                // Column k as a column 0..n/2, negated in its sine part beyond n/2.
+                const int image = k <= half ? k : n - k;
+                const int column = image <= quarter ? image : half - image;
+                const auto at = 2 * static_cast<std::size_t>(column);
+                if (image <= quarter) {
+                    sinPart = even[at] + odd[at];
+                    cosPart = even[at + 1] + odd[at + 1];
+                } else {
+                    sinPart = odd[at] - even[at];
+                    cosPart = even[at + 1] - odd[at + 1];
+                }
+                if (image != k) sinPart = -sinPart;
+                columnBound += mirrorBound * mirror->columnSlack[static_cast<std::size_t>(k)];
+            }
+            const double y = start + (sinPart + cosPart);
             const double settled =
                 RoundingSettled(y, columnBound)
                     ? y
