@@ -133,45 +133,77 @@ void FastRowSums4(const SinCosEntry* row, const double* paired, std::size_t stri
     return V8d{sc, cc, sc, cc, sc, cc, sc, cc};
 }
 
+// Adds R rows' terms to the sums of columns first..last-1 of B blocks; coef[r * B + b]
+// holds block b's pair of row r, repeated across a vector of four entries. Each sum is
+// loaded and stored once for all R rows.
+template <int B, int R>
+[[gnu::always_inline]] inline void AddRows(const SinCosEntry* const* rows, const V8d* coef,
+                                           int first, int last, double* paired,
+                                           std::size_t stride) {
+    int k = first;
+    for (; k + 4 <= last; k += 4) {
+        V8d entries[R];
+#pragma GCC unroll 4
+        for (int r = 0; r < R; ++r) {
+            entries[r] = LoadEntryQuad(rows[r] + k);
+        }
+#pragma GCC unroll 4
+        for (int b = 0; b < B; ++b) {
+            double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
+            V8d updated = LoadDoubles(sums);
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r) {
+                updated += entries[r] * coef[r * B + b];
+            }
+            std::memcpy(sums, &updated, sizeof updated);
+        }
+    }
+    for (; k < last; ++k) {
+        for (int b = 0; b < B; ++b) {
+            double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
+            for (int r = 0; r < R; ++r) {
+                sums[0] += coef[r * B + b][0] * rows[r][k].Sin;
+                sums[1] += coef[r * B + b][1] * rows[r][k].Cos;
+            }
+        }
+    }
+}
+
 // Per block and column, the sine part and the cosine part of the sum over rows firstRow,
-// firstRow + rowStep, ... up to harmonics.
+// firstRow + rowStep, ... up to harmonics; four rows at a time, then the rest one by one.
 template <int B>
 [[gnu::always_inline]] inline void ColumnSumsBody(const SinCosEntry* table, int harmonics,
                                                   int firstRow, int rowStep,
                                                   const CoefficientPair* const* coefficients, int n,
                                                   double* paired, std::size_t stride) {
+    constexpr int R = 4;
     for (int b = 0; b < B; ++b) {
         std::fill_n(paired + b * stride, 2 * static_cast<std::size_t>(n), 0.0);
     }
     for (int first = 0; first < n; first += ChunkColumns) {
         const int last = std::min(n, first + ChunkColumns);
-        for (int i = firstRow; i <= harmonics; i += rowStep) {
-            const SinCosEntry* row = RowOf(table, i);
-            // Each block's pair of harmonic i, repeated across a vector of four entries.
-            // A plain loop, not a helper function: a function of its own would be built
-            // for the plain instruction set and take these wide vectors from a clone
-            // built for another, which unoptimised builds do not inline.
-            std::array<V8d, B> coef;
+        int i = firstRow;
+        for (; i + (R - 1) * rowStep <= harmonics; i += R * rowStep) {
+            // Plain loops, not a helper function: a function of its own would be built for
+            // the plain instruction set and take these wide vectors from a clone built for
+            // another, which unoptimised builds do not inline.
+            const SinCosEntry* rows[R];
+            V8d coef[R * B];
+            for (int r = 0; r < R; ++r) {
+                rows[r] = RowOf(table, i + r * rowStep);
+                for (int b = 0; b < B; ++b) {
+                    coef[r * B + b] = PairVector(coefficients[b][i + r * rowStep]);
+                }
+            }
+            AddRows<B, R>(rows, coef, first, last, paired, stride);
+        }
+        for (; i <= harmonics; i += rowStep) {
+            const SinCosEntry* rows[1] = {RowOf(table, i)};
+            V8d coef[B];
             for (int b = 0; b < B; ++b) {
-                coef[static_cast<std::size_t>(b)] = PairVector(coefficients[b][i]);
+                coef[b] = PairVector(coefficients[b][i]);
             }
-            int k = first;
-            for (; k + 4 <= last; k += 4) {
-                const V8d entries = LoadEntryQuad(row + k);
-#pragma GCC unroll 4
-                for (int b = 0; b < B; ++b) {
-                    double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
-                    const V8d updated = LoadDoubles(sums) + entries * coef[b];
-                    std::memcpy(sums, &updated, sizeof updated);
-                }
-            }
-            for (; k < last; ++k) {
-                for (int b = 0; b < B; ++b) {
-                    double* sums = paired + b * stride + 2 * static_cast<std::size_t>(k);
-                    sums[0] += coef[b][0] * row[k].Sin;
-                    sums[1] += coef[b][1] * row[k].Cos;
-                }
-            }
+            AddRows<B, 1>(rows, coef, first, last, paired, stride);
         }
     }
 }
@@ -287,9 +319,14 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
             const double bound = sumBound[b] + mirrorBound[b] * rowSlack + 0x1p-40;
             const bool settled = RoundingSettled(qs, bound + std::fabs(qs) * 0x1p-50) &&
                                  RoundingSettled(qc, bound + std::fabs(qc) * 0x1p-50);
-            if (!settled) {
-                LiteralRowSums(row, x[b], n, s[b], c[b]);
+            if (settled) {
+                // Within the bound of qs, which covers the double division, every value
+                // rounds alike: qs rounds as the extended-precision quotient does.
+                coefficients[b][i].SinCoef = LowBits(std::llrint(qs));
+                coefficients[b][i].CosCoef = LowBits(std::llrint(qc));
+                continue;
             }
+            LiteralRowSums(row, x[b], n, s[b], c[b]);
             coefficients[b][i].SinCoef =
                 LowBits(std::llrint(static_cast<long double>(s[b]) / half));
             coefficients[b][i].CosCoef =
