@@ -144,6 +144,34 @@ void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mi
     }
 }
 
+void CscFoldBlock(const std::int16_t* x, int n, double* even, double* odd) {
+    const int half = n / 2;
+    const int quarter = n / 4;
+    const auto u = [&](int k) { return k == 0 || k == half ? x[k] : x[k] - x[n - k]; };
+    const auto v = [&](int k) { return k == 0 || k == half ? x[k] : x[k] + x[n - k]; };
+    for (int k = 0; k < quarter; ++k) {
+        const auto at = 2 * static_cast<std::size_t>(k);
+        even[at] = u(k) - u(half - k);
+        even[at + 1] = v(k) + v(half - k);
+        odd[at] = u(k) + u(half - k);
+        odd[at + 1] = v(k) - v(half - k);
+    }
+    const auto at = 2 * static_cast<std::size_t>(quarter);
+    even[at] = odd[at] = u(quarter);
+    even[at + 1] = odd[at + 1] = v(quarter);
+}
+
+CSC_VECTOR_CLONES
+void CscRoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
+                     std::uint8_t* unsettled) {
+    for (int k = 0; k < n; ++k) {
+        const double value = y[k];
+        unsettled[k] = std::fabs(value - std::floor(value) - 0.5) > bounds[k] ? 0 : 1;
+        out[k] = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<int>(std::nearbyint(value))));
+    }
+}
+
 long double CscMeanTerm(const std::int16_t* x, int n) {
     long long sum = 0;
     for (int k = 0; k < n; ++k) {

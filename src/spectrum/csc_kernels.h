@@ -22,6 +22,12 @@ struct CscScratch {
     // Per block and column: the sine part and the cosine part of the sums (folded: those
     // of the even rows for all blocks, then those of the odd rows).
     std::vector<double> pairedSums;
+    // Per column of one block: the fast sample, its error bound, whether the bound
+    // leaves its rounding open; folded, the sine and the cosine parts of columns 0..n/2.
+    std::vector<double> samples;
+    std::vector<double> bounds;
+    std::vector<std::uint8_t> unsettled;
+    std::vector<double> parts;
 };
 
 // A table whose length n is a multiple of 4 is nearly symmetric twice over. For
@@ -49,6 +55,19 @@ struct CscMirror {
 // results to the straightforward sums.
 constexpr double MaxMirrorSlack = 0x1p-24;
 void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mirror);
+
+// Fills the pairs of block x (n a multiple of 4) folded twice: for the even rows in
+// even[0..2(n/4)+1], for the odd rows in odd[...]. The first fold gives, for columns
+// k = 0..n/2, u_k = x_k - x_{n-k} for the sine and v_k = x_k + x_{n-k} for the cosine
+// (x_0 and x_{n/2} alone); the second gives, for k = 0..n/4-1, u_k -+ u_{n/2-k} and
+// v_k +- v_{n/2-k} in the even and odd rows, and u, v of column n/4 itself.
+void CscFoldBlock(const std::int16_t* x, int n, double* even, double* odd);
+
+// out[k] = the low 16 bits of y[k] rounded half to even, and unsettled[k] = 1 where a
+// value within bounds[k] of y[k] could round otherwise (0 elsewhere). |y[k]| stays below
+// 2^31: a sample is at most the mean term's half plus the sum of all |coefficients|.
+void CscRoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
+                     std::uint8_t* unsettled);
 
 // The angles t_0..t_{n-1} of a table for block length n: a running sum in double,
 // starting at the double nearest to -pi, each addition done in extended precision.

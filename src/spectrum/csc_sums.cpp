@@ -237,27 +237,6 @@ void ColumnSums(const SinCosEntry* table, int harmonics, int firstRow, int rowSt
     }
 }
 
-// Fills the pairs of block x (n a multiple of 4) folded twice: for the even rows in
-// even[0..2(n/4)+1], for the odd rows in odd[...]. The first fold gives, for columns
-// k = 0..n/2, u_k = x_k - x_{n-k} for the sine and v_k = x_k + x_{n-k} for the cosine
-// (x_0 and x_{n/2} alone); the second gives, for k = 0..n/4-1, u_k -+ u_{n/2-k} and
-// v_k +- v_{n/2-k} in the even and odd rows, and u, v of column n/4 itself.
-void FoldBlock(const std::int16_t* x, int n, double* even, double* odd) {
-    const int half = n / 2;
-    const int quarter = n / 4;
-    const auto u = [&](int k) { return k == 0 || k == half ? x[k] : x[k] - x[n - k]; };
-    const auto v = [&](int k) { return k == 0 || k == half ? x[k] : x[k] + x[n - k]; };
-    for (int k = 0; k < quarter; ++k) {
-        const auto at = 2 * static_cast<std::size_t>(k);
-        even[at] = u(k) - u(half - k);
-        even[at + 1] = v(k) + v(half - k);
-        odd[at] = u(k) + u(half - k);
-        odd[at + 1] = v(k) - v(half - k);
-    }
-    const auto at = 2 * static_cast<std::size_t>(quarter);
-    even[at] = odd[at] = u(quarter);
-    even[at + 1] = odd[at + 1] = v(quarter);
-}
 
 }  // namespace
 
@@ -290,7 +269,7 @@ void CscAnalyseRows(const SinCosEntry* table, const std::int16_t* const* x, int 
             absMax = std::max(absMax, magnitude);
         }
         if (folded) {
-            FoldBlock(x[b], n, evenPairs + b * stride, oddPairs + b * stride);
+            CscFoldBlock(x[b], n, evenPairs + b * stride, oddPairs + b * stride);
         } else {
             for (int k = 0; k < n; ++k) {
                 evenPairs[b * stride + 2 * static_cast<std::size_t>(k)] = x[b][k];
@@ -363,6 +342,12 @@ void CscSynthesise(const SinCosEntry* table, int harmonics,
     }
     const int half = n / 2;
     const int quarter = n / 4;
+    const auto length = static_cast<std::size_t>(n);
+    scratch.samples.resize(length);
+    scratch.bounds.resize(length);
+    scratch.unsettled.resize(length);
+    double* y = scratch.samples.data();
+    double* bounds = scratch.bounds.data();
     for (int b = 0; b < count; ++b) {
         const CoefficientPair* coefs = coefficients[b];
         const double start = static_cast<double>(meanTerms[b] / 2);
@@ -375,37 +360,47 @@ void CscSynthesise(const SinCosEntry* table, int harmonics,
             largest = std::max({largest, sinCoef, cosCoef});
         }
         const double bound = (5.0 * harmonics + 8) * magnitude * 0x1p-50 + 0x1p-40;
-        const double mirrorBound = largest * (1 + 0x1p-40);
         const double* even = evenSums + b * stride;
         const double* odd = oddSums + b * stride;
-        for (int k = 0; k < n; ++k) {
-            double sinPart;
-            double cosPart;
-            double columnBound = bound;
-            if (!folded) {
-                sinPart = even[2 * static_cast<std::size_t>(k)];
-                cosPart = even[2 * static_cast<std::size_t>(k) + 1];
-            } else {
-                // Column k as a column 0..n/2, negated in its sine part beyond n/2.
-                const int image = k <= half ? k : n - k;
-                const int column = image <= quarter ? image : half - image;
-                const auto at = 2 * static_cast<std::size_t>(column);
-                if (image <= quarter) {
-                    sinPart = even[at] + odd[at];
-                    cosPart = even[at + 1] + odd[at + 1];
-                } else {
-                    sinPart = odd[at] - even[at];
-                    cosPart = even[at + 1] - odd[at + 1];
-                }
-                if (image != k) sinPart = -sinPart;
-                columnBound += mirrorBound * mirror->columnSlack[static_cast<std::size_t>(k)];
+        if (!folded) {
+            for (std::size_t k = 0; k < length; ++k) {
+                y[k] = start + (even[2 * k] + even[2 * k + 1]);
+                bounds[k] = bound;
             }
-            const double y = start + (sinPart + cosPart);
-            const double settled =
-                RoundingSettled(y, columnBound)
-                    ? y
-                    : LiteralColumn(table, harmonics, coefs, meanTerms[b], k);
-            out[b][k] = LowBits(std::llrint(settled));
+        } else {
+            // The sine and cosine parts of columns 0..n/2, then the samples.
+            scratch.parts.resize(2 * (static_cast<std::size_t>(half) + 1));
+            double* sinParts = scratch.parts.data();
+            double* cosParts = sinParts + half + 1;
+            for (int k = 0; k <= quarter; ++k) {
+                const auto at = 2 * static_cast<std::size_t>(k);
+                sinParts[k] = even[at] + odd[at];
+                cosParts[k] = even[at + 1] + odd[at + 1];
+            }
+            for (int k = 0; k < quarter; ++k) {
+                const auto at = 2 * static_cast<std::size_t>(k);
+                sinParts[half - k] = odd[at] - even[at];
+                cosParts[half - k] = even[at + 1] - odd[at + 1];
+            }
+            for (int k = 0; k <= half; ++k) {
+                y[k] = start + (sinParts[k] + cosParts[k]);
+            }
+            for (int k = 1; k < half; ++k) {
+                y[n - k] = start + (cosParts[k] - sinParts[k]);
+            }
+            const double mirrorBound = largest * (1 + 0x1p-40);
+            const double* slack = mirror->columnSlack.data();
+            for (std::size_t k = 0; k < length; ++k) {
+                bounds[k] = bound + mirrorBound * slack[k];
+            }
+        }
+        std::uint8_t* unsettled = scratch.unsettled.data();
+        CscRoundSamples(y, bounds, n, out[b], unsettled);
+        for (int k = 0; k < n; ++k) {
+            if (unsettled[k] != 0) {
+                out[b][k] =
+                    LowBits(std::llrint(LiteralColumn(table, harmonics, coefs, meanTerms[b], k)));
+            }
         }
     }
 }
