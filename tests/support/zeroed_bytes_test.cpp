@@ -7,6 +7,12 @@
 #include <string>
 #include <utility>
 
+// The impossible size below must come back as an empty block under AddressSanitizer
+// too, which otherwise stops the program on a request it cannot serve.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 // Small blocks come from calloc, large ones from a mapping of their own; either kind
