@@ -71,6 +71,19 @@ void BuildEightColumns(SinCosEntry* table, int harmonics, const double* angles, 
     }
 }
 
+// CscRoundSamples, for each instruction set (a function built in clones is called from
+// this file only).
+CSC_VECTOR_CLONES
+void RoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
+                  std::uint8_t* unsettled) {
+    for (int k = 0; k < n; ++k) {
+        const double value = y[k];
+        unsettled[k] = std::fabs(value - std::floor(value) - 0.5) > bounds[k] ? 0 : 1;
+        out[k] = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<int>(std::nearbyint(value))));
+    }
+}
+
 }  // namespace
 
 void CscAngles(int n, std::vector<double>& angles) {
@@ -161,15 +174,9 @@ void CscFoldBlock(const std::int16_t* x, int n, double* even, double* odd) {
     even[at + 1] = odd[at + 1] = v(quarter);
 }
 
-CSC_VECTOR_CLONES
 void CscRoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
                      std::uint8_t* unsettled) {
-    for (int k = 0; k < n; ++k) {
-        const double value = y[k];
-        unsettled[k] = std::fabs(value - std::floor(value) - 0.5) > bounds[k] ? 0 : 1;
-        out[k] = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(static_cast<int>(std::nearbyint(value))));
-    }
+    RoundSamples(y, bounds, n, out, unsettled);
 }
 
 long double CscMeanTerm(const std::int16_t* x, int n) {
