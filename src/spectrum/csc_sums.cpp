@@ -237,7 +237,6 @@ void ColumnSums(const SinCosEntry* table, int harmonics, int firstRow, int rowSt
     }
 }
 
-
 }  // namespace
 
 // Every partial sum, of either order, stays within twice the sum of |x_k| (|entry| <= 1),
