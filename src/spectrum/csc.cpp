@@ -21,6 +21,7 @@ CscEngine::CscEngine()
         throw std::bad_alloc();
     }
     scratch_.resize(static_cast<std::size_t>(CscMaxParts()));
+    mirror_ = std::make_unique<CscMirror>();
 }
 
 CscEngine::~CscEngine() = default;
@@ -44,6 +45,7 @@ bool CscEngine::BuildSinCosTable(int n) {
         CscBuildColumns(table, harmonics, angles, 8 * first, std::min(8 * last, n));
     });
     builtLength_ = n;
+    mirror_->length = 0;
     return true;
 }
 
@@ -58,7 +60,7 @@ bool CscEngine::AnalyseBlock(const std::int16_t* samples, int n) {
     CoefficientPair* coefficients = coefficients_.data();
     const int minRows = std::max(1, MinRowWorkPerThread / n);
     CscRunOnCores(harmonics, minRows, [&](int part, int first, int last) {
-        CscAnalyseRows(table, &samples, 1, n, first + 1, last + 1, &coefficients,
+        CscAnalyseRows(table, &samples, 1, n, first + 1, last + 1, &coefficients, nullptr,
                        scratch_[static_cast<std::size_t>(part)]);
     });
     blockLength_ = n;
@@ -75,7 +77,7 @@ void CscEngine::SynthesiseBlock() {
     CscRunOnCores(blockLength_, minColumns, [&](int part, int first, int last) {
         std::int16_t* out = synthBuffer_.data() + first;
         CscSynthesise(table + first, harmonics, &coefficients, &meanTerm_, 1, last - first, &out,
-                      scratch_[static_cast<std::size_t>(part)]);
+                      nullptr, scratch_[static_cast<std::size_t>(part)]);
     });
 }
 
@@ -92,6 +94,10 @@ bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int co
     // over the table; each core uses its own scratch.
     const SinCosEntry* table = table_.get();
     const int harmonics = harmonicCount_;
+    if (blocks > 1 && mirror_->length != SmoothBlockLength) {
+        CscFindMirror(table, harmonics, SmoothBlockLength, *mirror_);
+    }
+    const CscMirror* mirror = mirror_.get();
     CscRunOnCores(blocks - 1, MinBlocksPerThread, [&](int part, int first, int last) {
         CscScratch& scratch = scratch_[static_cast<std::size_t>(part)];
         std::array<std::array<CoefficientPair, MaxHarmonics + 1>, CscMaxBatch> coefficients{};
@@ -107,10 +113,11 @@ bool CscEngine::SmoothSamples(const std::int16_t* src, std::int16_t* dst, int co
                 coefs[j] = coefficients[static_cast<std::size_t>(j)].data();
                 meanTerms[j] = CscMeanTerm(in[j], SmoothBlockLength);
             }
-            CscAnalyseRows(table, in, batch, SmoothBlockLength, 1, harmonics + 1, coefs, scratch);
+            CscAnalyseRows(table, in, batch, SmoothBlockLength, 1, harmonics + 1, coefs, mirror,
+                           scratch);
             const CoefficientPair* const* readCoefs = coefs;
             CscSynthesise(table, harmonics, readCoefs, meanTerms, batch, SmoothBlockLength, out,
-                          scratch);
+                          mirror, scratch);
         }
     });
 

@@ -13,6 +13,10 @@
 //   - analysis and synthesis sum in double, in any order, and carry an error bound; only
 //     a coefficient or sample whose rounding the bound cannot settle is summed again
 //     exactly in the original order and precision;
+//   - SmoothSamples folds each block over the symmetries of its table (column n-k mirrors
+//     column k, and column n/2-k mirrors it once more, with signs by the row's parity), so
+//     its sums run over a quarter of the columns; the bounds widen by what the rounded
+//     table entries get wrong about those symmetries;
 //   - a table is rebuilt only when a different block length is asked for;
 //   - the table's columns, a long block's harmonics and samples, and SmoothSamples's
 //     blocks are spread over the processor's cores; every result is computed whole by
@@ -36,6 +40,7 @@
 #include <vector>
 
 struct CscScratch;
+struct CscMirror;
 
 struct SinCosEntry {
     float Sin;
@@ -115,6 +120,9 @@ class CscEngine {
     std::vector<double> angles_;
     // Working memory of each thread, kept between calls.
     std::vector<CscScratch> scratch_;
+    // How far the table for SmoothBlockLength keeps its symmetries; found again after
+    // each build.
+    std::unique_ptr<CscMirror> mirror_;
     int harmonicCount_ = 0;
     std::array<CoefficientPair, MaxHarmonics + 1> coefficients_{};
     long double meanTerm_ = 0;

@@ -71,6 +71,19 @@ void BuildEightColumns(SinCosEntry* table, int harmonics, const double* angles, 
     }
 }
 
+// CscRoundSamples, for each instruction set (a function built in clones is called from
+// this file only).
+CSC_VECTOR_CLONES
+void RoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
+                  std::uint8_t* unsettled) {
+    for (int k = 0; k < n; ++k) {
+        const double value = y[k];
+        unsettled[k] = std::fabs(value - std::floor(value) - 0.5) > bounds[k] ? 0 : 1;
+        out[k] = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<int>(std::nearbyint(value))));
+    }
+}
+
 }  // namespace
 
 void CscAngles(int n, std::vector<double>& angles) {
@@ -94,6 +107,76 @@ void CscBuildColumns(SinCosEntry* table, int harmonics, const double* angles, in
     for (int k = first; k < last; k += 8) {
         BuildEightColumns(table, harmonics, angles + k, std::min(8, last - k), k);
     }
+}
+
+void CscFindMirror(const SinCosEntry* table, int harmonics, int n, CscMirror& mirror) {
+    mirror.length = 0;
+    if (n % 4 != 0 || n < 8) {
+        return;
+    }
+    const int half = n / 2;
+    const int quarter = n / 4;
+    mirror.rowSlack.assign(static_cast<std::size_t>(harmonics) + 1, 0.0);
+    mirror.columnSlack.assign(static_cast<std::size_t>(n), 0.0);
+    std::vector<double>& columnSlack = mirror.columnSlack;
+    // Each difference of two floats is exact in double or nearly so; the factor covers
+    // its rounding and that of the sums.
+    constexpr double Widen = 1 + 0x1p-30;
+    for (int i = 1; i <= harmonics; ++i) {
+        const SinCosEntry* row = table + static_cast<std::size_t>(i - 1) * RowLength;
+        const float sign = i % 2 == 0 ? 1.0F : -1.0F;
+        double& rowSlack = mirror.rowSlack[static_cast<std::size_t>(i)];
+        // The second fold: column half-k from column k.
+        for (int k = 0; k < quarter; ++k) {
+            const SinCosEntry& image = row[half - k];
+            const double slack = (std::fabs(static_cast<double>(image.Sin) + sign * row[k].Sin) +
+                                  std::fabs(static_cast<double>(image.Cos) - sign * row[k].Cos)) *
+                                 Widen;
+            rowSlack += 2 * slack;
+            columnSlack[static_cast<std::size_t>(half - k)] += slack;
+        }
+        // The first fold: column n-k from column k.
+        for (int k = 1; k < half; ++k) {
+            const SinCosEntry& image = row[n - k];
+            const double slack = (std::fabs(static_cast<double>(image.Sin) + row[k].Sin) +
+                                  std::fabs(static_cast<double>(image.Cos) - row[k].Cos)) *
+                                 Widen;
+            rowSlack += slack;
+            columnSlack[static_cast<std::size_t>(n - k)] += slack;
+        }
+    }
+    // Column n-k also inherits what column k got from the second fold.
+    for (int k = quarter + 1; k < half; ++k) {
+        columnSlack[static_cast<std::size_t>(n - k)] += columnSlack[static_cast<std::size_t>(k)];
+    }
+    const auto widest = [](const std::vector<double>& slack) {
+        return *std::max_element(slack.begin(), slack.end());
+    };
+    if (widest(mirror.rowSlack) <= MaxMirrorSlack && widest(columnSlack) <= MaxMirrorSlack) {
+        mirror.length = n;
+    }
+}
+
+void CscFoldBlock(const std::int16_t* x, int n, double* even, double* odd) {
+    const int half = n / 2;
+    const int quarter = n / 4;
+    const auto u = [&](int k) { return k == 0 || k == half ? x[k] : x[k] - x[n - k]; };
+    const auto v = [&](int k) { return k == 0 || k == half ? x[k] : x[k] + x[n - k]; };
+    for (int k = 0; k < quarter; ++k) {
+        const auto at = 2 * static_cast<std::size_t>(k);
+        even[at] = u(k) - u(half - k);
+        even[at + 1] = v(k) + v(half - k);
+        odd[at] = u(k) + u(half - k);
+        odd[at + 1] = v(k) - v(half - k);
+    }
+    const auto at = 2 * static_cast<std::size_t>(quarter);
+    even[at] = odd[at] = u(quarter);
+    even[at + 1] = odd[at + 1] = v(quarter);
+}
+
+void CscRoundSamples(const double* y, const double* bounds, int n, std::int16_t* out,
+                     std::uint8_t* unsettled) {
+    RoundSamples(y, bounds, n, out, unsettled);
 }
 
 long double CscMeanTerm(const std::int16_t* x, int n) {

@@ -231,6 +231,60 @@ TEST(CscEngine, SmoothingEqualsTheReferenceBlockByBlock) {
     }
 }
 
+// Smoothing sums a quarter of each block's columns and takes the rest from the table's
+// symmetries, which the tiny entries near zero break: column n-k of row i is not
+// exactly column k's image. A block with x_0 = 250 puts every cosine coefficient on an
+// exact half (entry +-1 at column 0), and a full-scale sample at such a column n-k
+// decides the rounding through its tiny entry. One block per row where that entry
+// differs most from its image, either sign, in batches as a long recording runs.
+TEST(CscEngine, SmoothingWhereTheTableBreaksItsSymmetryEqualsTheReference) {
+    constexpr int BlockLength = CscEngine::SmoothBlockLength;
+    CscEngine& engine = SharedEngine();
+    ASSERT_TRUE(engine.BuildSinCosTable(BlockLength));
+    struct Breach {
+        double difference;
+        int column;
+    };
+    std::vector<Breach> breaches;
+    for (int i = 1; i <= engine.HarmonicCount(); ++i) {
+        Breach widest{0, 0};
+        for (int k = 1; k < BlockLength / 2; ++k) {
+            const SinCosEntry& entry = engine.SinCosTable(i, BlockLength - k);
+            const SinCosEntry& image = engine.SinCosTable(i, k);
+            const double difference =
+                std::fabs(static_cast<double>(entry.Sin) + image.Sin) +
+                std::fabs(static_cast<double>(entry.Cos) - image.Cos);
+            if (difference > widest.difference) widest = {difference, BlockLength - k};
+        }
+        breaches.push_back(widest);
+    }
+    std::sort(breaches.begin(), breaches.end(),
+              [](const Breach& a, const Breach& b) { return a.difference > b.difference; });
+    breaches.resize(16);
+    Samples source;
+    for (const Breach& breach : breaches) {
+        for (const std::int16_t height : {32767, -32767}) {
+            Samples block(static_cast<std::size_t>(BlockLength), 0);
+            block[0] = 250;
+            block[static_cast<std::size_t>(breach.column)] = height;
+            source.insert(source.end(), block.begin(), block.end());
+        }
+    }
+    source.push_back(1);  // a short last block after them
+    const int count = static_cast<int>(source.size());
+    Samples expected(source.size(), 0);
+    ReferenceFor(BlockLength).SmoothSamples(source.data(), expected.data(), count);
+    Samples actual(source.size(), 0);
+    ASSERT_TRUE(engine.SmoothSamples(source.data(), actual.data(), count));
+    for (int block = 0; block * BlockLength < count; ++block) {
+        const auto first = static_cast<std::ptrdiff_t>(block) * BlockLength;
+        const auto last = std::min<std::ptrdiff_t>(first + BlockLength, count);
+        EXPECT_TRUE(std::equal(actual.begin() + first, actual.begin() + last,
+                               expected.begin() + first))
+            << "block " << block;
+    }
+}
+
 TEST(CscEngine, SmoothingInPlaceGivesTheSameCopy) {
     CscEngine& engine = SharedEngine();
     const Samples source = Tone(9500, 40.3, 20000, 0.1);
