@@ -20,10 +20,7 @@ bool PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& f
     if (context == nullptr) {
         return false;
     }
-    const pa_sample_spec spec = SampleSpecOf(format);
-    pa_channel_map map{};
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(context, "Oscilloscope capture", &spec, &map);
+    stream_ = NewStream(context, "Oscilloscope capture", format);
     if (stream_ == nullptr) {
         return false;
     }
@@ -37,13 +34,9 @@ bool PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& f
         },
         this);
     // About 10 ms per delivery keeps the capture cursor close to real time.
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(-1);
-    attributes.prebuf = static_cast<std::uint32_t>(-1);
-    attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(
-        std::max<std::size_t>(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &spec), 64));
+    pa_buffer_attr attributes = ServerChosenBuffer();
+    attributes.fragsize =
+        static_cast<std::uint32_t>(std::max<std::uint64_t>(BytesFor(10'000, format), 64));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
     full_ = false;
     if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) < 0 ||
@@ -64,19 +57,8 @@ void PulseCaptureStream::Stop() {
 }
 
 void PulseCaptureStream::StopLocked() {
-    if (watchdog_ != nullptr) {
-        connection_->CancelTimer(watchdog_);
-        watchdog_ = nullptr;
-    }
-    if (stream_ != nullptr) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        if (pa_stream_get_state(stream_) == PA_STREAM_READY) {
-            pa_stream_disconnect(stream_);
-        }
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
+    connection_->CancelTimer(watchdog_);
+    ReleaseStream(stream_);
 }
 
 void PulseCaptureStream::OnRead() {
@@ -127,7 +109,7 @@ bool PulseCaptureStream::Watch() {
         lastDelivered_ = delivered_;
         lastDataTime_ = now;
     }
-    if (now - lastDataTime_ > std::chrono::milliseconds(StallMilliseconds)) {
+    if (now - lastDataTime_ > std::chrono::milliseconds(StreamStallMilliseconds)) {
         watchdog_ = nullptr;
         ring_->Fail();
         return false;

@@ -1,11 +1,21 @@
 #include "audio/pulse_connection.h"
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
 
 constexpr const char* ClientName = "Oscilloscope";
+
+// The library's record of a sample format (rate, channels, encoding): the record
+// the stream constructor takes.
+template <class Result, class... Parameters>
+std::tuple<Parameters...> ParametersOf(Result (*)(Parameters...));
+using SampleFormat = std::remove_cv_t<std::remove_pointer_t<
+    std::tuple_element_t<2, decltype(ParametersOf(&pa_stream_new))>>>;
 
 // A repeating timer on the main loop: the callback's data.
 struct Timer {
@@ -102,13 +112,7 @@ PulseConnection::~PulseConnection() {
     {
         Lock lock(*this);
         closing_ = true;
-        if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
-        }
+        DropContext();
         DropRefreshes();
     }
     // Stopping the loop ends its thread; timers still set are freed with it.
@@ -137,10 +141,21 @@ pa_time_event* PulseConnection::StartTimer(int milliseconds, std::function<bool(
     return timer->event;
 }
 
-void PulseConnection::CancelTimer(pa_time_event* event) {
+void PulseConnection::CancelTimer(pa_time_event*& event) {
     if (event != nullptr) {
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
         api->time_free(event);
+        event = nullptr;
+    }
+}
+
+void PulseConnection::DropContext() {
+    if (context_ != nullptr) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
     }
 }
 
@@ -203,13 +218,7 @@ void PulseConnection::ScheduleReconnect() {
     // callback.
     StartTimer(RetryMilliseconds, [this] {
         reconnectPending_ = false;
-        if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
-        }
+        DropContext();
         if (!closing_) {
             Connect();
         }
@@ -243,7 +252,7 @@ void PulseConnection::StartRefresh() {
                     r->Done();
                 } else if (info != nullptr) {
                     r->lists.outputs.push_back(
-                        DeviceOf(info->name, info->description, info->sample_spec.channels));
+                        DeviceOf(info->name, info->description, info->channel_map.channels));
                 }
             },
             refresh),
@@ -256,7 +265,7 @@ void PulseConnection::StartRefresh() {
                 } else if (info != nullptr && info->monitor_of_sink == PA_INVALID_INDEX) {
                     // Monitors of outputs are not inputs a user plugs a signal into.
                     r->lists.inputs.push_back(
-                        DeviceOf(info->name, info->description, info->sample_spec.channels));
+                        DeviceOf(info->name, info->description, info->channel_map.channels));
                 }
             },
             refresh),
@@ -317,12 +326,44 @@ std::optional<StreamDevice> PulseConnection::DefaultOutput() const {
     return Pick(lists_.outputs, lists_.defaultSink);
 }
 
-pa_sample_spec SampleSpecOf(const WAVEFORMATEX& format) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = format.nSamplesPerSec;
-    spec.channels = static_cast<std::uint8_t>(format.nChannels);
-    return spec;
+pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format) {
+    SampleFormat sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = format.nSamplesPerSec;
+    sampleFormat.channels = static_cast<std::uint8_t>(format.nChannels);
+    pa_channel_map map{};
+    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    return pa_stream_new(context, name, &sampleFormat, &map);
+}
+
+void ReleaseStream(pa_stream*& stream) {
+    if (stream == nullptr) {
+        return;
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    }
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
+
+std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format) {
+    const std::uint64_t frames = microseconds * format.nSamplesPerSec / 1'000'000;
+    return frames * format.nBlockAlign;
+}
+
+std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format) {
+    const std::uint64_t frames = bytes / std::max<std::uint64_t>(format.nBlockAlign, 1);
+    return frames * 1'000'000 / std::max<std::uint64_t>(format.nSamplesPerSec, 1);
+}
+
+pa_buffer_attr ServerChosenBuffer() {
+    constexpr auto ServerChooses = static_cast<std::uint32_t>(-1);
+    return pa_buffer_attr{ServerChooses, ServerChooses, ServerChooses, ServerChooses,
+                          ServerChooses};
 }
 
 bool WaitUntilReady(PulseConnection& connection, pa_stream* stream) {

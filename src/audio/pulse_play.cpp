@@ -12,9 +12,7 @@ constexpr int PollMilliseconds = 10;
 // A quarter of a second in hand keeps the sound whole on a busy machine; playback
 // does not need a short delay.
 constexpr pa_usec_t BufferMicroseconds = 250 * PA_USEC_PER_MSEC;
-// A stream that has sound to give but whose cursor has not moved for this long has
-// lost its device, even if the server has not said so.
-constexpr auto StallTime = std::chrono::milliseconds(PulseCaptureStream::StallMilliseconds);
+constexpr auto StallTime = std::chrono::milliseconds(StreamStallMilliseconds);
 // The last resort: a stream still going this long after its sound should have
 // ended is ended.
 constexpr auto Overtime = std::chrono::milliseconds(3000);
@@ -42,21 +40,12 @@ bool PulsePlayStream::Queue(const char* data, std::size_t bytes, std::vector<cha
             return false;
         }
     }
-    if (!owned.empty()) {
-        data = owned.data();
-    }
-    blocks_.push_back(Block{data, bytes, 0, std::move(owned)});
+    blocks_.Append(data, bytes, std::move(owned));
     queuedBytes_ += bytes;
     const auto now = std::chrono::steady_clock::now();
-    const pa_sample_spec spec = SampleSpecOf(format_);
-    const auto length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &spec));
+    const auto length = std::chrono::microseconds(MicrosecondsOf(bytes, format_));
     expectedEnd_ = std::max(expectedEnd_, now) + length;
-    if (draining_ != nullptr) {
-        // More sound after what was to be the end: play it too.
-        pa_operation_cancel(draining_);
-        pa_operation_unref(draining_);
-        draining_ = nullptr;
-    }
+    CancelDrain();  // more sound after what was to be the end: play it too
     Feed(pa_stream_writable_size(stream_));
     progress_->playing.store(true);
     return true;
@@ -67,10 +56,7 @@ bool PulsePlayStream::Open() {
     if (context == nullptr) {
         return false;
     }
-    const pa_sample_spec spec = SampleSpecOf(format_);
-    pa_channel_map map{};
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(context, "Oscilloscope playback", &spec, &map);
+    stream_ = NewStream(context, "Oscilloscope playback", format_);
     if (stream_ == nullptr) {
         return false;
     }
@@ -91,12 +77,8 @@ bool PulsePlayStream::Open() {
             static_cast<PulsePlayStream*>(self)->Feed(writable);
         },
         this);
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMicroseconds, &spec));
-    attributes.prebuf = static_cast<std::uint32_t>(-1);
-    attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(-1);
+    pa_buffer_attr attributes = ServerChosenBuffer();
+    attributes.tlength = static_cast<std::uint32_t>(BytesFor(BufferMicroseconds, format_));
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_DONT_MOVE | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
         PA_STREAM_ADJUST_LATENCY);
@@ -123,27 +105,20 @@ void PulsePlayStream::Stop() {
 }
 
 void PulsePlayStream::StopLocked() {
-    if (timer_ != nullptr) {
-        connection_->CancelTimer(timer_);
-        timer_ = nullptr;
-    }
+    connection_->CancelTimer(timer_);
+    CancelDrain();
+    ReleaseStream(stream_);
+    blocks_.Clear();
+    ended_ = false;
+    progress_->playing.store(false);
+}
+
+void PulsePlayStream::CancelDrain() {
     if (draining_ != nullptr) {
         pa_operation_cancel(draining_);
         pa_operation_unref(draining_);
         draining_ = nullptr;
     }
-    if (stream_ != nullptr) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        if (pa_stream_get_state(stream_) == PA_STREAM_READY) {
-            pa_stream_disconnect(stream_);
-        }
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
-    }
-    blocks_.clear();
-    ended_ = false;
-    progress_->playing.store(false);
 }
 
 void PulsePlayStream::Feed(std::size_t writable) {
@@ -151,7 +126,7 @@ void PulsePlayStream::Feed(std::size_t writable) {
         return;
     }
     const std::size_t frame = std::max<std::size_t>(format_.nBlockAlign, 1);
-    while (writable >= frame && !blocks_.empty()) {
+    while (writable >= frame && !blocks_.Empty()) {
         void* buffer = nullptr;
         std::size_t room = writable;
         if (pa_stream_begin_write(stream_, &buffer, &room) < 0 || buffer == nullptr) {
@@ -160,17 +135,7 @@ void PulsePlayStream::Feed(std::size_t writable) {
         room = std::min(room, writable);
         room -= room % frame;
         auto* out = static_cast<char*>(buffer);
-        std::size_t filled = 0;
-        while (filled < room && !blocks_.empty()) {
-            Block& block = blocks_.front();
-            const std::size_t piece = std::min(room - filled, block.size - block.offset);
-            std::memcpy(out + filled, block.data + block.offset, piece);
-            block.offset += piece;
-            filled += piece;
-            if (block.offset == block.size) {
-                blocks_.pop_front();
-            }
-        }
+        const std::size_t filled = blocks_.Read(out, room);
         // The server takes whole frames: a last partial one is completed with silence.
         const std::size_t whole = (filled + frame - 1) / frame * frame;
         std::memset(out + filled, 0, whole - filled);
@@ -184,7 +149,7 @@ void PulsePlayStream::Feed(std::size_t writable) {
         writtenBytes_ += filled;
         writable -= whole;
     }
-    if (blocks_.empty() && draining_ == nullptr) {
+    if (blocks_.Empty() && draining_ == nullptr) {
         // Everything is with the server: it says when it has been played.
         draining_ = pa_stream_drain(
             stream_,
@@ -207,9 +172,8 @@ bool PulsePlayStream::Poll() {
         // time since the start allows, nor more than was queued.
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::microseconds>(now - opened_).count();
-        const pa_sample_spec spec = SampleSpecOf(format_);
-        const std::uint64_t timed = pa_usec_to_bytes(static_cast<pa_usec_t>(elapsed), &spec);
-        played = std::min<std::uint64_t>({pa_usec_to_bytes(time, &spec), timed, queuedBytes_});
+        const std::uint64_t timed = BytesFor(static_cast<std::uint64_t>(elapsed), format_);
+        played = std::min<std::uint64_t>({BytesFor(time, format_), timed, queuedBytes_});
     }
     if (played != lastPlayed_) {
         lastPlayed_ = played;

@@ -6,18 +6,15 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <vector>
 
+#include "audio/block_queue.h"
 #include "audio/pulse_connection.h"
 #include "audio/stream_backend.h"
 
 class PulseCaptureStream final : public CaptureStream {
   public:
-    // A running capture that has received nothing for this long has lost its device.
-    static constexpr int StallMilliseconds = 2000;
-
     PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                        std::shared_ptr<CaptureRing> ring);
     ~PulseCaptureStream() override;
@@ -50,15 +47,9 @@ class PulsePlayStream final : public PlayStream {
     void Stop() override;
 
   private:
-    struct Block {
-        const char* data;
-        std::size_t size;
-        std::size_t offset;
-        std::vector<char> owned;
-    };
-
     bool Open();
     void StopLocked();
+    void CancelDrain();
     void Feed(std::size_t writable);
     bool Poll();
     void Finish();
@@ -72,7 +63,7 @@ class PulsePlayStream final : public PlayStream {
     pa_time_event* timer_ = nullptr;
     pa_operation* draining_ = nullptr;
     bool ended_ = false;  // drained, or the stream failed: Poll finishes
-    std::deque<Block> blocks_;
+    BlockQueue blocks_;
     std::uint64_t queuedBytes_ = 0;   // since the stream opened
     std::uint64_t writtenBytes_ = 0;  // handed to the server
     std::uint64_t lastPlayed_ = 0;

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+
+#include "audio/block_queue.h"
 
 QtAudioThread::QtAudioThread() : runner_(new AudioJobRunner) {
     thread_.setObjectName("audio");
@@ -112,7 +113,7 @@ void CaptureWorker::Watch() {
     const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
     const bool present = std::any_of(listed.begin(), listed.end(),
                                      [this](const QAudioDevice& d) { return d.id() == deviceId_; });
-    if (!present || sinceData_.elapsed() > StallMilliseconds) {
+    if (!present || sinceData_.elapsed() > StreamStallMilliseconds) {
         watchdog_->stop();
         ring_->Fail();
     }
@@ -130,44 +131,18 @@ void CaptureWorker::Stop() {
 // The QIODevice a QAudioSink reads from: a queue of memory blocks.
 class BlockReader : public QIODevice {
   public:
-    struct Block {
-        const char* data;
-        std::size_t size;
-        std::size_t offset;
-        std::vector<char> owned;
-    };
-    void Append(Block block) { blocks_.push_back(std::move(block)); }
-    void Clear() { blocks_.clear(); }
-    bool Empty() const { return blocks_.empty(); }
+    BlockQueue blocks;
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
-        qint64 total = QIODevice::bytesAvailable();
-        for (const Block& block : blocks_) {
-            total += static_cast<qint64>(block.size - block.offset);
-        }
-        return total;
+        return QIODevice::bytesAvailable() + static_cast<qint64>(blocks.Available());
     }
 
   protected:
     qint64 readData(char* data, qint64 maximum) override {
-        qint64 done = 0;
-        while (done < maximum && !blocks_.empty()) {
-            Block& block = blocks_.front();
-            const auto piece = std::min<std::size_t>(static_cast<std::size_t>(maximum - done),
-                                                     block.size - block.offset);
-            std::memcpy(data + done, block.data + block.offset, piece);
-            block.offset += piece;
-            done += static_cast<qint64>(piece);
-            if (block.offset == block.size) {
-                blocks_.pop_front();
-            }
-        }
-        return done;
+        return static_cast<qint64>(
+            blocks.Read(data, static_cast<std::size_t>(std::max<qint64>(maximum, 0))));
     }
     qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    std::deque<Block> blocks_;
 };
 
 PlayWorker::PlayWorker(QAudioDevice device, QAudioFormat format,
@@ -187,9 +162,6 @@ PlayWorker::~PlayWorker() {
 }
 
 bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> owned) {
-    if (!owned.empty()) {
-        data = owned.data();
-    }
     const bool running = sink_ && sink_->state() == QAudio::ActiveState;
     if (!running) {
         Stop();
@@ -204,7 +176,7 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> ow
         lastHanded_ = 0;
         lastHandedMs_ = 0;
     }
-    reader_->Append(BlockReader::Block{data, bytes, 0, std::move(owned)});
+    reader_->blocks.Append(data, bytes, std::move(owned));
     queuedBytes_ += bytes;
     const qint64 blockMs = static_cast<qint64>(bytes) * 1000 /
                            std::max(format_.bytesPerFrame() * format_.sampleRate(), 1);
@@ -227,7 +199,7 @@ void PlayWorker::Stop() {
         sink_->stop();
         sink_.reset();
     }
-    reader_->Clear();
+    reader_->blocks.Clear();
     progress_->playing.store(false);
 }
 
@@ -248,7 +220,7 @@ void PlayWorker::Poll() {
     // that stopped on an error, or one that never turns idle, ends too.
     const qint64 bufferMs =
         format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
-    const bool drained = reader_->Empty() && sink_->state() == QAudio::IdleState &&
+    const bool drained = reader_->blocks.Empty() && sink_->state() == QAudio::IdleState &&
                          elapsedMs >= expectedEndMs_ + bufferMs + 50;
     // A sink whose server or device has gone stops with an error, or at least
     // hands nothing over any more while it still has sound to give.
@@ -257,7 +229,7 @@ void PlayWorker::Poll() {
         lastHandedMs_ = elapsedMs;
     }
     const bool stalled = handed < queuedBytes_ && sink_->state() != QAudio::IdleState &&
-                         elapsedMs - lastHandedMs_ > CaptureWorker::StallMilliseconds;
+                         elapsedMs - lastHandedMs_ > StreamStallMilliseconds;
     const bool failed = sink_->state() == QAudio::StoppedState ||
                         sink_->error() == QAudio::FatalError ||
                         sink_->error() == QAudio::OpenError || stalled;

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,16 +85,11 @@ class CaptureWorker : public QObject {
     bool Start(const QAudioDevice& device, const QAudioFormat& format);
     void Stop();
 
-    // A running capture that has received nothing for this long has lost its
-    // device, even when the source does not say so (an audio server may take a
-    // device away without ending the stream).
-    static constexpr qint64 StallMilliseconds = 2000;
-
   private:
     // Every quarter of a second while capturing: fails the ring when nothing has
-    // come for StallMilliseconds, or when the device is no longer listed (an audio
-    // server may move the stream of a removed device to another device, without a
-    // word: the capture would go on, but no longer from the input chosen).
+    // come for StreamStallMilliseconds, or when the device is no longer listed (an
+    // audio server may move the stream of a removed device to another device,
+    // without a word: the capture would go on, but no longer from the input chosen).
     void Watch();
 
     std::shared_ptr<CaptureRing> ring_;

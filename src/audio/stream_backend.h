@@ -35,6 +35,11 @@ struct PlayProgress {
     std::atomic<std::uint64_t> playedBytes{0};  // of the blocks queued since the last start
 };
 
+// A running stream that has moved no sound for this long has lost its device, even
+// when the server does not say so (a server may take a device away without ending
+// the streams on it).
+constexpr int StreamStallMilliseconds = 2000;
+
 // Writes what a device captures into a capture ring. It fails the ring when the
 // device or its server goes away during a capture, and stops by itself once a
 // one-pass ring is full.

@@ -2,19 +2,13 @@
 
 #include <cstdlib>
 
+#include "support/address_sanitizer.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OSC_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSC_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(OSC_ADDRESS_SANITIZER)
 // From this size on a block gets a mapping of its own, aligned to and rounded up to

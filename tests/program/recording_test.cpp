@@ -9,6 +9,7 @@
 #include "program/recorder_fixture.h"
 #include "program/recording/recorder.h"
 #include "samples/middle_edit.h"
+#include "support/address_sanitizer.h"
 
 namespace {
 
@@ -312,14 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
         StopFailure{"Lock", VirtualOp::CaptureLock, StopOutcome::NoRecording},
         StopFailure{"Unlock", VirtualOp::CaptureUnlock, StopOutcome::RecordingUnfinished}),
     testing::PrintToStringParamName());
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OSC_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSC_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // Address space in use by this process, in bytes.
 [[maybe_unused]] rlim_t AddressSpaceInUse() {

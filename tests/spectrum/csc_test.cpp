@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "spectrum/csc_literal.h"
+#include "support/address_sanitizer.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef OSC_ADDRESS_SANITIZER
 // The reference table for 20,000 samples takes minutes under the sanitizers; that length
 // is checked in the optimised run.
 constexpr bool CheckLongestBlock = false;
