@@ -29,6 +29,9 @@ constexpr HRESULT DSERR_UNSUPPORTED = -0x7FFF0007;  // e.g. SetFormat on a secon
 // A looping capture lost sound its reader had not taken: the reader fell more than
 // the ring and its backlog behind (capture_ring.h).
 constexpr HRESULT DSERR_CAPTURELAPPED = -0x7FFF0008;
+// The device or its audio server did not answer in time: it may still be there (a
+// server stuck on a device, or stopped), unlike DSERR_NODRIVER, where it has gone.
+constexpr HRESULT DSERR_NORESPONSE = -0x7FFF0009;
 
 constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_ERROR = 1;
@@ -253,12 +256,14 @@ class IDirectSoundCaptureBuffer : public SoundObject {
     // caps->dwSize must be 16.
     virtual HRESULT GetCaps(DSCBCAPS* caps) = 0;
     // DSCBSTART_LOOPING: round and round; 0: one pass, ending at the end of the ring.
-    // Capture restarts at offset 0.
+    // Capture restarts at offset 0. DSERR_NORESPONSE when the server did not answer
+    // within a quarter of a second.
     virtual HRESULT Start(DWORD flags) = 0;
     virtual HRESULT Stop() = 0;
     // DSCBSTATUS_CAPTURING, DSCBSTATUS_LOOPING. When the device went away during
     // the capture (the audio server stopped, the device removed), this and
-    // GetCurrentPosition fail with DSERR_NODRIVER until Stop or Start; after Stop the
+    // GetCurrentPosition fail with DSERR_NODRIVER until Stop or Start, and with
+    // DSERR_NORESPONSE when it stopped answering instead; after Stop the
     // cursor tells how far the capture got, and the bytes up to it stay readable.
     virtual HRESULT GetStatus(DWORD* status) = 0;
     // The capture cursor: the byte offset up to which data is complete (bytes
