@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/capture_ring.h"
-#include "audio/virtual_sound.h"
+#include "audio/api/capture_ring.h"
+#include "audio/virtual/virtual_sound_system.h"
 
 namespace {
 

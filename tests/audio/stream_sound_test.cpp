@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/stream_backend.h"
+#include "audio/stream/stream_sound_system.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+// The Qt backend's play worker: it lives in the audio thread and feeds blocks of
+// memory to a QAudioSink.
+#pragma once
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QElapsedTimer>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "audio/stream/stream_backend.h"
+
+class QAudioSink;
+class QTimer;
+
+class BlockReader;
+
+// Lives in the audio thread; every call comes from there.
+class PlayWorker : public QObject {
+  public:
+    PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress);
+    ~PlayWorker() override;
+    // Queues a block: `data` must stay valid until it has played or Stop; `owned`
+    // may hold the bytes instead (then `data` is ignored). Starts the sink if it is
+    // not playing; false if the device refuses.
+    bool Queue(const char* data, std::size_t bytes, std::vector<char> owned);
+    // Stops and drops everything queued.
+    void Stop();
+
+  private:
+    void Poll();
+
+    QAudioDevice device_;
+    QAudioFormat format_;
+    std::shared_ptr<PlayProgress> progress_;
+    std::unique_ptr<BlockReader> reader_;
+    std::unique_ptr<QAudioSink> sink_;
+    QTimer* timer_;
+    QElapsedTimer clock_;            // since the sink started
+    qint64 expectedEndMs_ = 0;       // when the queued blocks end, on clock_
+    std::uint64_t queuedBytes_ = 0;  // since the sink started
+    std::uint64_t lastHanded_ = 0;   // bytes the server had taken at the last change
+    qint64 lastHandedMs_ = 0;        // ... and when that was, on clock_
+};
