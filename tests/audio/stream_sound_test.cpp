@@ -17,7 +17,9 @@ struct Played {
 class ScriptedCapture final : public CaptureStream {
   public:
     explicit ScriptedCapture(bool refuse) : refuse_(refuse) {}
-    bool Start(const StreamDevice&, const WAVEFORMATEX&) override { return !refuse_; }
+    HRESULT Start(const StreamDevice&, const WAVEFORMATEX&) override {
+        return refuse_ ? DSERR_GENERIC : DS_OK;
+    }
     void Stop() override {}
 
   private:

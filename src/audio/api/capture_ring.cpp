@@ -34,11 +34,12 @@ void CaptureRing::Stop() {
     failed_ = false;
 }
 
-void CaptureRing::Fail() {
+void CaptureRing::Fail(HRESULT reason) {
     std::lock_guard lock(mutex_);
     if (capturing_) {
         capturing_ = false;
         failed_ = true;
+        failure_ = reason;
         backlog_.clear();
         backlogStart_ = 0;
     }
@@ -47,6 +48,11 @@ void CaptureRing::Fail() {
 bool CaptureRing::Failed() const {
     std::lock_guard lock(mutex_);
     return failed_;
+}
+
+HRESULT CaptureRing::Failure() const {
+    std::lock_guard lock(mutex_);
+    return failed_ ? failure_ : DS_OK;
 }
 
 bool CaptureRing::Capturing() const {
@@ -105,7 +111,7 @@ void CaptureRing::Skip(std::uint64_t bytes) {
 HRESULT CaptureRing::Position(DWORD* capturePosition, DWORD* readPosition) {
     std::lock_guard lock(mutex_);
     if (failed_) {
-        return DSERR_NODRIVER;
+        return failure_;
     }
     if (looping_ && length_ > 0) {
         // Asking again means the reader is done with the bytes up to the cursor it

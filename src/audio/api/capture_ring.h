@@ -20,7 +20,8 @@
 //
 // A ring whose device goes away (the audio server stopped, the device removed)
 // fails: capture ends where it is, and the position and status queries say
-// DSERR_NODRIVER until the ring is stopped or started again. Its bytes stay
+// DSERR_NODRIVER (or DSERR_NORESPONSE for a device or server that stopped
+// answering) until the ring is stopped or started again. Its bytes stay
 // readable, so a recording keeps everything captured up to the loss.
 //
 // All members may be called from any thread; one mutex guards the state. The
@@ -52,11 +53,14 @@ class CaptureRing {
     // Later writes are dropped; the cursor stays. A failure is over: the cursor is
     // given again.
     void Stop();
-    // The device side: the device is gone. Capture ends, and a capture that was
-    // running fails (see above). Nothing happens to a ring that is not capturing.
-    void Fail();
+    // The device side: the device is gone (DSERR_NODRIVER) or does not answer
+    // (DSERR_NORESPONSE). Capture ends, and a capture that was running fails with
+    // that code (see above). Nothing happens to a ring that is not capturing.
+    void Fail(HRESULT reason = DSERR_NODRIVER);
     // The device went away during the capture and nobody has stopped the ring since.
     bool Failed() const;
+    // The code of that failure; DS_OK while the ring has not failed.
+    HRESULT Failure() const;
     bool Capturing() const;
     bool Looping() const;
 
@@ -100,6 +104,7 @@ class CaptureRing {
     bool capturing_ = false;
     bool looping_ = false;
     bool failed_ = false;
+    HRESULT failure_ = DSERR_NODRIVER;
     std::uint64_t written_ = 0;  // bytes placed into the ring since Start
     std::vector<std::uint8_t> backlog_;
     std::size_t backlogStart_ = 0;  // bytes of backlog_ already placed

@@ -13,16 +13,16 @@ PulseCaptureStream::~PulseCaptureStream() {
     Stop();
 }
 
-bool PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& format) {
+HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& format) {
     PulseConnection::Lock lock(*connection_);
     StopLocked();
     pa_context* context = connection_->ReadyContext();
     if (context == nullptr) {
-        return false;
+        return DSERR_GENERIC;
     }
     stream_ = NewStream(context, "Oscilloscope capture", format);
     if (stream_ == nullptr) {
-        return false;
+        return DSERR_GENERIC;
     }
     pa_stream_set_state_callback(
         stream_, [](pa_stream*, void* self) { static_cast<PulseCaptureStream*>(self)->OnState(); },
@@ -42,13 +42,13 @@ bool PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& f
     if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) < 0 ||
         !WaitUntilReady(*connection_, stream_)) {
         StopLocked();
-        return false;
+        return DSERR_GENERIC;
     }
     delivered_ = 0;
     lastDelivered_ = 0;
     lastDataTime_ = std::chrono::steady_clock::now();
     watchdog_ = connection_->StartTimer(250, [this] { return Watch(); });
-    return true;
+    return DS_OK;
 }
 
 void PulseCaptureStream::Stop() {

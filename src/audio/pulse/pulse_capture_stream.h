@@ -15,7 +15,7 @@ class PulseCaptureStream final : public CaptureStream {
     PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                        std::shared_ptr<CaptureRing> ring);
     ~PulseCaptureStream() override;
-    bool Start(const StreamDevice& device, const WAVEFORMATEX& format) override;
+    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) override;
     void Stop() override;
 
   private:

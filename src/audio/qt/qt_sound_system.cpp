@@ -94,14 +94,14 @@ class QtCaptureStream final : public CaptureStream {
     ~QtCaptureStream() override {
         thread_->Run([this] { worker_.reset(); });
     }
-    bool Start(const StreamDevice& device, const WAVEFORMATEX& format) override {
+    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) override {
         const QAudioDevice qtDevice = FindQtDevice(QMediaDevices::audioInputs(), device);
         if (qtDevice.isNull()) {
-            return false;
+            return DSERR_GENERIC;
         }
         bool started = false;
         thread_->Run([&] { started = worker_->Start(qtDevice, ToQtFormat(format)); });
-        return started;
+        return started ? DS_OK : DSERR_GENERIC;
     }
     void Stop() override {
         thread_->Run([this] { worker_->Stop(); });

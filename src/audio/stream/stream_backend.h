@@ -37,15 +37,21 @@ struct PlayProgress {
 // the streams on it).
 constexpr int StreamStallMilliseconds = 2000;
 
+// The longest the caller's thread waits for the server or the audio thread at a
+// time: a server that does not answer (stuck on a device, or stopped) must never
+// hold up the window for longer.
+constexpr int StreamAnswerMilliseconds = 250;
+
 // Writes what a device captures into a capture ring. It fails the ring when the
 // device or its server goes away during a capture, and stops by itself once a
 // one-pass ring is full.
 class CaptureStream {
   public:
     virtual ~CaptureStream() = default;
-    // Starts capturing from `device` into the ring (which the caller has started);
-    // false if the device refuses.
-    virtual bool Start(const StreamDevice& device, const WAVEFORMATEX& format) = 0;
+    // Starts capturing from `device` into the ring (which the caller has started):
+    // DS_OK, DSERR_GENERIC if the device refuses, or DSERR_NORESPONSE if the server
+    // did not answer within StreamAnswerMilliseconds.
+    virtual HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) = 0;
     virtual void Stop() = 0;
 };
 

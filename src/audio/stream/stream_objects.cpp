@@ -182,11 +182,11 @@ class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
     HRESULT Start(DWORD flags) override {
         Stop();
         ring_->Start((flags & DSCBSTART_LOOPING) != 0);
-        if (!stream_->Start(device_, format_)) {
+        const HRESULT started = stream_->Start(device_, format_);
+        if (started != DS_OK) {
             ring_->Stop();
-            return DSERR_GENERIC;
         }
-        return DS_OK;
+        return started;
     }
     HRESULT Stop() override {
         ring_->Stop();
@@ -198,7 +198,7 @@ class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return DSERR_INVALIDPARAM;
         }
         if (ring_->Failed()) {
-            return DSERR_NODRIVER;
+            return ring_->Failure();
         }
         const bool capturing = ring_->Capturing();
         *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |

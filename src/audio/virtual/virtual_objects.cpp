@@ -203,7 +203,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         }
         Update();
         if (ring_.Failed()) {
-            return DSERR_NODRIVER;
+            return ring_.Failure();
         }
         const bool capturing = ring_.Capturing();
         *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
