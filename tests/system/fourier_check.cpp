@@ -14,36 +14,18 @@
 #include <cstring>
 #include <vector>
 
+#include "screenshot_pixels.h"
+
 namespace {
 
-constexpr QRgb Background = qRgb(0x10, 0x30, 0x10);
 constexpr QRgb Red = qRgb(0xFF, 0x50, 0x50);
-
-struct Box {
-    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
-};
-
-// The screen is the bounding box of the background colour.
-Box FindScreen(const QImage& image) {
-    Box box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != (Background & 0xFFFFFF)) continue;
-            box.Left = std::min(box.Left, x);
-            box.Top = std::min(box.Top, y);
-            box.Right = std::max(box.Right, x);
-            box.Bottom = std::max(box.Bottom, y);
-        }
-    }
-    return box;
-}
 
 bool IsRed(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xFFFFFF) == (Red & 0xFFFFFF);
 }
 
 // Red pixels between the top of the screen and the frequency labels' band.
-int RedInTraceArea(const QImage& image, const Box& box) {
+int RedInTraceArea(const QImage& image, const ScreenBox& box) {
     const int height = box.Bottom - box.Top + 1;
     int count = 0;
     for (int y = box.Top; y < box.Top + height - 100; ++y)
@@ -54,7 +36,7 @@ int RedInTraceArea(const QImage& image, const Box& box) {
 // Left edges of the red labels in the band where frequency labels are written (their
 // tops at the screen's height - 90): runs of red columns closer than 10 pixels are
 // one label.
-std::vector<int> LabelStarts(const QImage& image, const Box& box) {
+std::vector<int> LabelStarts(const QImage& image, const ScreenBox& box) {
     const int height = box.Bottom - box.Top + 1;
     std::vector<int> starts;
     int lastRed = -100;
@@ -69,7 +51,7 @@ std::vector<int> LabelStarts(const QImage& image, const Box& box) {
     return starts;
 }
 
-int CheckSpectrum(const QImage& image, const Box& box) {
+int CheckSpectrum(const QImage& image, const ScreenBox& box) {
     const int centre = box.Top + (box.Bottom - box.Top + 1) / 2;
     int peakX = -1;
     int peakY = -1;
@@ -108,7 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fourier_check: cannot read %s\n", argv[1]);
         return 2;
     }
-    const Box box = FindScreen(image);
+    const ScreenBox box = FindScreen(image);
     if (box.Right - box.Left < 200 || box.Bottom - box.Top < 150) {
         std::fprintf(stderr, "fourier_check: no oscilloscope screen in %s\n", argv[1]);
         return 1;

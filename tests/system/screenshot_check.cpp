@@ -8,38 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <vector>
+
+#include "screenshot_pixels.h"
 
 namespace {
-
-constexpr QRgb Background = qRgb(0x10, 0x30, 0x10);
-
-struct Box {
-    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
-};
-
-// The screen is the bounding box of the background colour.
-Box FindScreen(const QImage& image) {
-    Box box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != (Background & 0xFFFFFF)) continue;
-            box.Left = std::min(box.Left, x);
-            box.Top = std::min(box.Top, y);
-            box.Right = std::max(box.Right, x);
-            box.Bottom = std::max(box.Bottom, y);
-        }
-    }
-    return box;
-}
-
-// The yellow trace: strong red and green, little blue (opaque or blended).
-bool IsTrace(QRgb p) {
-    return qRed(p) > 110 && qGreen(p) > 110 && qBlue(p) < 90 && qRed(p) < qGreen(p) + 60;
-}
-bool IsWhite(QRgb p) {
-    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
-}
 
 int Fail(const char* what) {
     std::fprintf(stderr, "screenshot_check: %s\n", what);
@@ -53,9 +25,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QImage image(QString::fromLocal8Bit(argv[1]));
     if (image.isNull()) return Fail("cannot read the screenshot");
-    const Box box = FindScreen(image);
-    const int width = box.Right - box.Left + 1;
-    const int height = box.Bottom - box.Top + 1;
+    const ScreenBox box = FindScreen(image);
+    const int width = box.Width();
+    const int height = box.Height();
     std::printf("screen: %d x %d at (%d, %d)\n", width, height, box.Left, box.Top);
     if (width < 300 || height < 200) return Fail("no oscilloscope screen found");
 

@@ -11,13 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screenshot_pixels.h"
+
 namespace {
-
-constexpr QRgb Background = qRgb(0x10, 0x30, 0x10);
-
-bool IsBackground(QRgb p) {
-    return (p & 0xFFFFFF) == (Background & 0xFFFFFF);
-}
 
 int Fail(const char* what) {
     std::fprintf(stderr, "status_line_check: %s\n", what);
@@ -34,17 +30,8 @@ int main(int argc, char** argv) {
     const QImage image(QString::fromLocal8Bit(argv[1]));
     if (image.isNull()) return Fail("cannot read the screenshot");
 
-    // The screen is the bounding box of the background colour.
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (!IsBackground(image.pixel(x, y))) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
-        }
-    }
+    const ScreenBox screen = FindScreen(image);
+    const int left = screen.Left, top = screen.Top, right = screen.Right, bottom = screen.Bottom;
     std::printf("screen: %d x %d at (%d, %d)\n", right - left + 1, bottom - top + 1, left, top);
     if (right - left < 300 || bottom - top < 200) return Fail("no oscilloscope screen found");
 

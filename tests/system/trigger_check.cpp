@@ -14,37 +14,9 @@
 
 #include "drawing/bm_fast.h"
 #include "measure/readout_text.h"
+#include "screenshot_pixels.h"
 
 namespace {
-
-constexpr QRgb Background = qRgb(0x10, 0x30, 0x10);
-
-struct Box {
-    int Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
-    int Width() const { return Right - Left + 1; }
-    int Height() const { return Bottom - Top + 1; }
-};
-
-Box FindScreen(const QImage& image) {
-    Box box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != (Background & 0xFFFFFF)) continue;
-            box.Left = std::min(box.Left, x);
-            box.Top = std::min(box.Top, y);
-            box.Right = std::max(box.Right, x);
-            box.Bottom = std::max(box.Bottom, y);
-        }
-    }
-    return box;
-}
-
-bool IsTrace(QRgb p) {
-    return qRed(p) > 110 && qGreen(p) > 110 && qBlue(p) < 90 && qRed(p) < qGreen(p) + 60;
-}
-bool IsWhite(QRgb p) {
-    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
-}
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "trigger_check: %s\n", what.c_str());
@@ -58,7 +30,7 @@ struct Trace {
     int Centre;
 };
 
-Trace TraceOf(const Box& box) {
+Trace TraceOf(const ScreenBox& box) {
     // The drawing bitmap is one pixel larger than the paint box, its width even.
     const int bitmapWidth = (box.Width() + 1 + 1) / 2 * 2;
     const int traceWidth = static_cast<int>(std::lrint(0.9 * bitmapWidth));
@@ -67,7 +39,7 @@ Trace TraceOf(const Box& box) {
 }
 
 // The mean row of the trace in each column (NAN where there is none).
-std::vector<double> TraceRows(const QImage& image, const Box& box, const Trace& trace) {
+std::vector<double> TraceRows(const QImage& image, const ScreenBox& box, const Trace& trace) {
     std::vector<double> rows;
     for (int x = trace.Left; x < trace.Left + trace.Width; ++x) {
         long sum = 0;
@@ -128,7 +100,7 @@ int main(int argc, char** argv) {
     const QImage readout(QString::fromLocal8Bit(argv[3]));
     const double hertz = std::atof(argv[4]);
     if (a.isNull() || b.isNull() || readout.isNull()) return Fail("cannot read the screenshots");
-    const Box box = FindScreen(a);
+    const ScreenBox box = FindScreen(a);
     if (box.Width() < 300 || box.Height() < 200) return Fail("no oscilloscope screen found");
     const Trace trace = TraceOf(box);
     std::printf("screen: %d x %d at (%d, %d), trace from x %d, centre row %d\n", box.Width(),
