@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <string>
 
 #include "audio/create_sound_system.h"
+#include "crossing_frequency.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
@@ -29,22 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int Rate = 22050;  // the program's start rate
-
-// Frequency from the first and last rising zero crossing (interpolated).
-double CrossingFrequency(std::span<const std::int16_t> s) {
-    std::optional<double> first;
-    double last = 0;
-    int crossings = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            const double at = static_cast<double>(i - 1) + -s[i - 1] / double(s[i] - s[i - 1]);
-            if (!first) first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) / ((last - *first) / Rate) : 0.0;
-}
 
 // Runs the server's control script; false when it fails.
 bool Server(const std::string& command) {
@@ -103,7 +87,7 @@ class InputLossRealAudio : public testing::Test {
         const int peak = std::accumulate(s.begin(), s.end(), 0, [](int m, std::int16_t v) {
             return std::max(m, std::abs(int{v}));
         });
-        return peak > 8000 && std::abs(CrossingFrequency(s) - hertz) < hertz * 0.02;
+        return peak > 8000 && std::abs(CrossingFrequency(s, Rate) - hertz) < hertz * 0.02;
     }
     // The tone reaches the running scope.
     void WaitForTone(double hertz) {
@@ -186,7 +170,7 @@ TEST_F(InputLossRealAudio, RecordingKeepsTheToneBeforeTheLossAndPlaysOnceTheServ
     EXPECT_GE(program->RecordedSeconds, 1.9);
     const std::span<const std::int16_t> recorded = program->RecordedData.Samples();
     ASSERT_EQ(recorded.size() * 2, program->RecordedBytes);
-    EXPECT_NEAR(CrossingFrequency(recorded), 1000.0, 10.0);
+    EXPECT_NEAR(CrossingFrequency(recorded, Rate), 1000.0, 10.0);
     EXPECT_TRUE(program->Form.PlaySoundBtn.Enabled());
     EXPECT_TRUE(program->Form.SaveBtn.Enabled());
 

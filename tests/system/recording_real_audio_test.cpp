@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/create_sound_system.h"
+#include "crossing_frequency.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
@@ -38,22 +39,6 @@ constexpr double ToneHz = 1000.0;   // what sox plays
 constexpr double ToneVolume = 0.5;  // fraction of full scale
 constexpr double Amplitude = ToneVolume * 32767;
 constexpr std::size_t Window = Rate / 100;  // 10 ms
-
-// Frequency from the first and last rising zero crossing (interpolated).
-double CrossingFrequency(std::span<const std::int16_t> s) {
-    std::optional<double> first;
-    double last = 0;
-    int crossings = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            const double at = static_cast<double>(i - 1) + -s[i - 1] / double(s[i] - s[i - 1]);
-            if (!first) first = at;
-            last = at;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) / ((last - *first) / Rate) : 0.0;
-}
 
 // Peaks of consecutive 10 ms windows.
 std::vector<int> WindowPeaks(std::span<const std::int16_t> s) {
@@ -170,7 +155,7 @@ TEST_F(RecordingRealAudio, RecordsAToneAndPlaysItBackWhole) {
     EXPECT_EQ(program->Form.PlaySoundBtn.Caption(), "Play:" + std::to_string(bytes));
     const std::span<const std::int16_t> recorded = program->RecordedData.Samples();
     ASSERT_EQ(recorded.size() * 2, bytes);
-    EXPECT_NEAR(CrossingFrequency(recorded), ToneHz, ToneHz * 0.01);
+    EXPECT_NEAR(CrossingFrequency(recorded, Rate), ToneHz, ToneHz * 0.01);
     const std::vector<int> recordedPeaks = WindowPeaks(recorded);
     EXPECT_GT(*std::min_element(recordedPeaks.begin(), recordedPeaks.end()), 0.8 * Amplitude)
         << "the recording has a gap";
@@ -204,10 +189,10 @@ TEST_F(RecordingRealAudio, RecordsAToneAndPlaysItBackWhole) {
     EXPECT_NEAR(heardSeconds, program->RecordedSeconds, 0.050);
     const std::span<const std::int16_t> tonePart =
         std::span<const std::int16_t>(heard).subspan(played->Begin, played->End - played->Begin);
-    EXPECT_NEAR(CrossingFrequency(tonePart), ToneHz, ToneHz * 0.01);
+    EXPECT_NEAR(CrossingFrequency(tonePart, Rate), ToneHz, ToneHz * 0.01);
     std::printf("recorded %.4f s at %.2f Hz; heard %.4f s at %.2f Hz on the monitor\n",
-                program->RecordedSeconds, CrossingFrequency(recorded), heardSeconds,
-                CrossingFrequency(tonePart));
+                program->RecordedSeconds, CrossingFrequency(recorded, Rate), heardSeconds,
+                CrossingFrequency(tonePart, Rate));
     const std::vector<int> heardPeaks = WindowPeaks(tonePart);
     ASSERT_FALSE(heardPeaks.empty());
     EXPECT_GT(*std::min_element(heardPeaks.begin(), heardPeaks.end()), 0.8 * Amplitude)

@@ -16,11 +16,13 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/create_sound_system.h"
+#include "crossing_frequency.h"
 #include "program/sound/audio_devices.h"
 #include "support/services.h"
 
@@ -37,25 +39,10 @@ struct Tone {
 // Frequency from the interpolated rising zero crossings and amplitude from the RMS.
 Tone Measure(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     Tone tone;
-    std::optional<double> first;
-    double last = 0;
-    int crossings = 0;
+    tone.frequency = CrossingFrequency(std::span(samples).subspan(from, to - from), Rate);
     double squares = 0;
     for (std::size_t i = from; i < to; ++i) {
         squares += static_cast<double>(samples[i]) * samples[i];
-        if (i > from && samples[i - 1] < 0 && samples[i] >= 0) {
-            const double a = samples[i - 1];
-            const double b = samples[i];
-            const double at = static_cast<double>(i - 1) + (-a) / (b - a);
-            if (!first) {
-                first = at;
-            }
-            last = at;
-            ++crossings;
-        }
-    }
-    if (crossings > 1) {
-        tone.frequency = (crossings - 1) / ((last - *first) / Rate);
     }
     tone.amplitude = std::sqrt(squares / static_cast<double>(to - from)) * std::numbers::sqrt2;
     return tone;
