@@ -242,6 +242,11 @@ struct DeliveryCase {
     std::uint32_t jitterMicroseconds;
 };
 
+void PrintTo(const DeliveryCase& c, std::ostream* os) {
+    *os << c.samplesPerPixel << "spp_" << c.framesPerSecond << "fps_burst" << c.burstMicroseconds
+        << "us_jitter" << c.jitterMicroseconds << "us";
+}
+
 class CaptureDeliveryTest : public AcquisitionTest,
                             public testing::WithParamInterface<DeliveryCase> {};
 
@@ -296,11 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DeliveryCase{2, 100, 10000, 20000}, DeliveryCase{5, 50, 10000, 20000},
                     DeliveryCase{10, 20, 20000, 40000}, DeliveryCase{1, 100, 2000, 4000},
                     DeliveryCase{1, 100, 0, 0}),
-    [](const testing::TestParamInfo<DeliveryCase>& info) {
-        const DeliveryCase& row = info.param;
-        return std::to_string(row.samplesPerPixel) + "spp_" + std::to_string(row.framesPerSecond) +
-               "fps_burst" + std::to_string(row.burstMicroseconds) + "us_jitter" +
-               std::to_string(row.jitterMicroseconds) + "us";
-    });
+    testing::PrintToStringParamName());
 
 }  // namespace
