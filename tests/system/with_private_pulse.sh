@@ -23,6 +23,9 @@
 #   $OSC_PULSE_CTL unload-source        remove the capture source alone
 #   $OSC_PULSE_CTL load-source          add it again, unless it is there (the default source again)
 #   $OSC_PULSE_CTL tone HZ              (re)start the tone with HZ hertz
+#   $OSC_PULSE_CTL freeze               stop the server with SIGSTOP: it keeps its
+#                                       socket and clients but answers nothing
+#   $OSC_PULSE_CTL thaw                 let it run on with SIGCONT
 #
 # Examples:
 #   with_private_pulse.sh -- ctest -R QtCapture
@@ -127,8 +130,14 @@ start_server() {
   cat "$work/server.log" >&2 2>/dev/null || true
   return 1
 }
+# SIGSTOP and SIGCONT to the server alone (its tone keeps playing into it, or
+# waits on it).
+signal_server() {
+  if [ -s "$work/server.pid" ]; then kill "-$1" "$(cat "$work/server.pid")" 2>/dev/null || true; fi
+}
 case "${1:-}" in
-  stop) stop_pid tone; stop_pid server ;;
+  # A frozen server is thawed first, so that it ends at once.
+  stop) stop_pid tone; signal_server CONT; stop_pid server ;;
   start)
     start_server
     if [ "${2:-}" = "--tone" ]; then start_tone "$3"; fi ;;
@@ -139,7 +148,10 @@ case "${1:-}" in
 source_properties=\"device.description='Oscilloscope Test Audio Input'\"" >/dev/null
     pactl set-default-source osc_capture ;;
   tone) start_tone "$2" ;;
-  *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ" >&2; exit 2 ;;
+  freeze) signal_server STOP ;;
+  thaw) signal_server CONT ;;
+  *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ | freeze | thaw" >&2
+     exit 2 ;;
 esac
 EOF
 } > "$work/ctl"
