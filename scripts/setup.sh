@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   clang
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool libx11-dev
   pulseaudio pulseaudio-utils sox libpulse-dev
   desktop-file-utils libxml2-utils
   libclang-rt-14-dev
