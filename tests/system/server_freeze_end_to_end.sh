@@ -21,11 +21,13 @@
 #           that the input does not answer, and the trace comes back by itself once
 #           the server runs again.
 #   record: the server stops during a recording; "Stop.." ends it with the stop text,
-#           Show shows the 100 Hz tone it recorded and M its readout. Start brings
-#           the scope back once the server runs again.
+#           Show shows the 100 Hz tone it recorded and M its readout; Start shows the
+#           status line that the input does not answer, and the trace comes back by
+#           itself once the server runs again.
 #   play:   the server stops during the playback of a recording; "Stop Play" and Show
-#           show the recording and M its readout. Play plays it again once the server
-#           runs again.
+#           show the recording and M its readout; Play, M (the readout off again) and
+#           Show show the recording without its readout. Play plays it again once the
+#           server runs again.
 # At the end the server stops again and the window is closed (scope: while the
 # status line shows; start: at once, its capture live; record: while recording; play:
 # while playing): the program must end within a bound. When a wait runs out, the
@@ -65,6 +67,7 @@ readout_shown() { "$text_checker" "$1" 20 0 60 20 -11 'f ' 200; }
 trigger_shown() { "$text_checker" "$1" -200 10 -100 40 "$font" 'trig ↑ 0.0000 v'; }
 last_screen_with_overlays() { readout_shown "$1" && trigger_shown "$1"; }
 recording_shown() { trace_100 "$1" && readout_shown "$1"; }
+recording_without_readout() { trace_100 "$1" && ! readout_shown "$1"; }
 
 # Where the program's GUI thread and the others are, for a wait that ran out.
 show_threads() {
@@ -108,6 +111,26 @@ wait_for_panel_change() {
       return 1
     fi
     sleep 0.3
+  done
+}
+
+# Show is enabled once a playback has ended: clicks it until the check accepts a
+# screenshot (at most $2 seconds), which stays in <prefix>_$1.png.
+show_when_enabled() {
+  local png="${prefix}_$1.png" seconds="$2" check="$3"
+  local end=$((SECONDS + seconds))
+  while :; do
+    alive "while waiting for Show"
+    show_button
+    sleep 0.3
+    import -window root "$png"
+    if "$check" "$png" >/dev/null 2>&1; then return 0; fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "server_freeze_end_to_end.sh: Show did not show $png ($check) in $seconds s" >&2
+      "$check" "$png" >&2 || true
+      show_threads
+      return 1
+    fi
   done
 }
 
@@ -206,8 +229,9 @@ case "$case_name" in
     show_button
     key m
     wait_for_screen shown_while_stopped 10 recording_shown
-    thaw_after_ten_seconds
     start_button
+    wait_for_screen started_while_stopped 20 no_answer
+    thaw_after_ten_seconds
     wait_for_screen back 30 trace_100
     record_button
     wait_for_screen recording_again 10 recording
@@ -225,19 +249,12 @@ case "$case_name" in
     wait_for_panel_change "${prefix}_panel_recorded.png" 10
     freeze
     play_button  # "Stop Play"
-    # Show is enabled once the playback has ended, by that click or by its stall.
-    end=$((SECONDS + 15))
-    until show_button && sleep 0.3 && import -window root "${prefix}_shown.png" &&
-          trace_100 "${prefix}_shown.png" >/dev/null 2>&1; do
-      alive "while waiting for Show"
-      if [ "$SECONDS" -ge "$end" ]; then
-        echo "server_freeze_end_to_end.sh: Show did not show the recording in 15 s" >&2
-        show_threads
-        exit 1
-      fi
-    done
+    show_when_enabled shown 15 trace_100
     key m
     wait_for_screen shown_while_stopped 10 recording_shown
+    play_button
+    key m
+    show_when_enabled shown_after_play 15 recording_without_readout
     thaw_after_ten_seconds
     panel_shot "${prefix}_panel_shown.png"
     play_button
