@@ -45,9 +45,9 @@ HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX
         return DSERR_GENERIC;
     }
     delivered_ = 0;
-    lastDelivered_ = 0;
-    lastDataTime_ = std::chrono::steady_clock::now();
-    watchdog_ = connection_->StartTimer(250, [this] { return Watch(); });
+    deviceId_ = device.id;
+    watch_.Start(delivered_);
+    watchdog_ = connection_->StartTimer(CaptureWatch::CheckMilliseconds, [this] { return Watch(); });
     return DS_OK;
 }
 
@@ -104,15 +104,16 @@ bool PulseCaptureStream::Watch() {
         watchdog_ = nullptr;
         return false;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (delivered_ != lastDelivered_) {
-        lastDelivered_ = delivered_;
-        lastDataTime_ = now;
+    if (!watch_.Stalled(delivered_)) {
+        return true;
     }
-    if (now - lastDataTime_ > std::chrono::milliseconds(StreamStallMilliseconds)) {
-        watchdog_ = nullptr;
-        ring_->Fail();
-        return false;
-    }
-    return true;
+    // No sound for a while. A device the server no longer lists has gone; one it
+    // still lists is there, but nothing answers for it (the server is stuck or
+    // stopped: its lists could not have changed either).
+    const std::vector<StreamDevice> inputs = connection_->Inputs();
+    const bool listed = std::any_of(inputs.begin(), inputs.end(),
+                                    [this](const StreamDevice& d) { return d.id == deviceId_; });
+    watchdog_ = nullptr;
+    ring_->Fail(listed ? DSERR_NORESPONSE : DSERR_NODRIVER);
+    return false;
 }
