@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/pulse/pulse_capture_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 PulseCaptureStream::PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                                        std::shared_ptr<CaptureRing> ring)

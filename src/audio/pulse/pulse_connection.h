@@ -93,23 +93,7 @@ class PulseConnection {
     Lists lists_;  // under listsMutex_
 };
 
-// Locked: a new stream of signed 16-bit little-endian samples at the format's rate
-// and channel count on the context, named `name` for the server's lists; null if
-// the server refuses.
-pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format);
-
-// Locked: ends a stream of ours (callbacks cleared first, so nothing is told of it)
-// and clears the handle.
-void ReleaseStream(pa_stream*& stream);
-
 // Bytes of `microseconds` of sound in the format, whole frames.
 std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format);
 // Microseconds of `bytes` of sound in the format.
 std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format);
-
-// Buffer attributes that leave every length to the server.
-pa_buffer_attr ServerChosenBuffer();
-
-// Locked: waits until a stream just connected is ready (true) or has failed
-// (false). The stream's state callback must call Signal.
-bool WaitUntilReady(PulseConnection& connection, pa_stream* stream);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/pulse/pulse_play_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 namespace {
 
