@@ -115,8 +115,24 @@ pa_context* PulseConnection::ReadyContext() const {
     return ready_ ? context_ : nullptr;
 }
 
-void PulseConnection::Wait() {
-    pa_threaded_mainloop_wait(loop_);
+bool PulseConnection::WaitUntil(const std::function<bool()>& done, int milliseconds) {
+    // The threaded loop has no timed wait: a one-shot timer on the loop wakes this
+    // wait when the time is up.
+    bool late = false;
+    pa_time_event* deadline = nullptr;
+    deadline = StartTimer(milliseconds, [this, &late, &deadline] {
+        late = true;
+        deadline = nullptr;  // freed when this tick returns false
+        Signal();
+        return false;
+    });
+    bool met = done();
+    while (!met && !late) {
+        pa_threaded_mainloop_wait(loop_);
+        met = done();
+    }
+    CancelTimer(deadline);
+    return met;
 }
 
 void PulseConnection::Signal() {

@@ -43,9 +43,11 @@ class PulseConnection {
 
     // Locked: the context when it is connected and ready, otherwise null.
     pa_context* ReadyContext() const;
-    // Locked: waits until a callback signals the loop (see Signal).
-    void Wait();
-    // Locked: wakes what waits in Wait.
+    // Locked: waits until `done` holds, checking it again each time a callback
+    // signals the loop (see Signal), but no longer than `milliseconds`: a server
+    // that does not answer must not hold up the caller. False when the time ran out.
+    bool WaitUntil(const std::function<bool()>& done, int milliseconds);
+    // Locked: wakes what waits in WaitUntil.
     void Signal();
     // Locked: calls `tick` after `milliseconds`, and again every time it returns
     // true. The returned event stays valid until CancelTimer or until `tick`

@@ -45,16 +45,12 @@ pa_buffer_attr ServerChosenBuffer() {
                           ServerChooses};
 }
 
-bool WaitUntilReady(PulseConnection& connection, pa_stream* stream) {
-    for (;;) {
-        switch (pa_stream_get_state(stream)) {
-            case PA_STREAM_READY:
-                return true;
-            case PA_STREAM_FAILED:
-            case PA_STREAM_TERMINATED:
-                return false;
-            default:
-                connection.Wait();
-        }
+HRESULT WaitUntilReady(PulseConnection& connection, pa_stream* stream) {
+    const bool answered = connection.WaitUntil(
+        [stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; },
+        StreamAnswerMilliseconds);
+    if (!answered) {
+        return DSERR_NORESPONSE;
     }
+    return pa_stream_get_state(stream) == PA_STREAM_READY ? DS_OK : DSERR_GENERIC;
 }

@@ -19,6 +19,9 @@ void ReleaseStream(pa_stream*& stream);
 // Buffer attributes that leave every length to the server.
 pa_buffer_attr ServerChosenBuffer();
 
-// Locked: waits until a stream just connected is ready (true) or has failed
-// (false). The stream's state callback must call Signal.
-bool WaitUntilReady(PulseConnection& connection, pa_stream* stream);
+// Locked: waits until a stream just connected is ready (DS_OK) or has failed
+// (DSERR_GENERIC: the device refused, or the server went away), at most
+// StreamAnswerMilliseconds: DSERR_NORESPONSE when the server has not answered by
+// then. The stream's state callback must call Signal; on failure the caller
+// releases the stream.
+HRESULT WaitUntilReady(PulseConnection& connection, pa_stream* stream);
