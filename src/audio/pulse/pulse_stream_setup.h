@@ -13,7 +13,9 @@
 pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format);
 
 // Locked: ends a stream of ours (callbacks cleared first, so nothing is told of it)
-// and clears the handle.
+// and clears the handle. A stream the server has not answered for yet is ended
+// when the answer comes (or with the connection), so that none is left open on
+// the server.
 void ReleaseStream(pa_stream*& stream);
 
 // Buffer attributes that leave every length to the server.
