@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/pulse/pulse_capture_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 PulseCaptureStream::PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                                        std::shared_ptr<CaptureRing> ring)
@@ -39,15 +40,18 @@ HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX
         static_cast<std::uint32_t>(std::max<std::uint64_t>(BytesFor(10'000, format), 64));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
     full_ = false;
-    if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) < 0 ||
-        !WaitUntilReady(*connection_, stream_)) {
+    HRESULT ready = DSERR_GENERIC;
+    if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) >= 0) {
+        ready = WaitUntilReady(*connection_, stream_);  // DSERR_NORESPONSE past the deadline
+    }
+    if (ready != DS_OK) {
         StopLocked();
-        return DSERR_GENERIC;
+        return ready;
     }
     delivered_ = 0;
-    lastDelivered_ = 0;
-    lastDataTime_ = std::chrono::steady_clock::now();
-    watchdog_ = connection_->StartTimer(250, [this] { return Watch(); });
+    deviceId_ = device.id;
+    watch_.Start(delivered_);
+    watchdog_ = connection_->StartTimer(CaptureWatch::CheckMilliseconds, [this] { return Watch(); });
     return DS_OK;
 }
 
@@ -104,15 +108,16 @@ bool PulseCaptureStream::Watch() {
         watchdog_ = nullptr;
         return false;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (delivered_ != lastDelivered_) {
-        lastDelivered_ = delivered_;
-        lastDataTime_ = now;
+    if (!watch_.Stalled(delivered_)) {
+        return true;
     }
-    if (now - lastDataTime_ > std::chrono::milliseconds(StreamStallMilliseconds)) {
-        watchdog_ = nullptr;
-        ring_->Fail();
-        return false;
-    }
-    return true;
+    // No sound for a while. A device the server no longer lists has gone; one it
+    // still lists is there, but nothing answers for it (the server is stuck or
+    // stopped: its lists could not have changed either).
+    const std::vector<StreamDevice> inputs = connection_->Inputs();
+    const bool listed = std::any_of(inputs.begin(), inputs.end(),
+                                    [this](const StreamDevice& d) { return d.id == deviceId_; });
+    watchdog_ = nullptr;
+    ring_->Fail(listed ? DSERR_NORESPONSE : DSERR_NODRIVER);
+    return false;
 }

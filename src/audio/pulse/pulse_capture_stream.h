@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/pulse/pulse_connection.h"
 #include "audio/stream/stream_backend.h"
+#include "audio/stream/stream_clock.h"
 
 class PulseCaptureStream final : public CaptureStream {
   public:
@@ -31,6 +33,6 @@ class PulseCaptureStream final : public CaptureStream {
     pa_time_event* watchdog_ = nullptr;
     bool full_ = false;  // a one-pass ring is full: the rest is not wanted
     std::uint64_t delivered_ = 0;
-    std::uint64_t lastDelivered_ = 0;
-    std::chrono::steady_clock::time_point lastDataTime_;
+    std::string deviceId_;
+    CaptureWatch watch_;
 };

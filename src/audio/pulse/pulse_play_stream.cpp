@@ -5,17 +5,13 @@
 #include <cstring>
 
 #include "audio/pulse/pulse_play_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 namespace {
 
-constexpr int PollMilliseconds = 10;
 // A quarter of a second in hand keeps the sound whole on a busy machine; playback
 // does not need a short delay.
 constexpr pa_usec_t BufferMicroseconds = 250 * PA_USEC_PER_MSEC;
-constexpr auto StallTime = std::chrono::milliseconds(StreamStallMilliseconds);
-// The last resort: a stream still going this long after its sound should have
-// ended is ended.
-constexpr auto Overtime = std::chrono::milliseconds(3000);
 
 }  // namespace
 
@@ -25,7 +21,10 @@ PulsePlayStream::PulsePlayStream(std::shared_ptr<PulseConnection> connection, St
     : connection_(std::move(connection)),
       device_(std::move(device)),
       format_(format),
-      progress_(std::move(progress)) {}
+      progress_(std::move(progress)),
+      clock_(format.nSamplesPerSec, format.nBlockAlign) {
+    clock_.SetServerBuffer(std::chrono::microseconds(BufferMicroseconds));
+}
 
 PulsePlayStream::~PulsePlayStream() {
     Stop();
@@ -41,10 +40,7 @@ bool PulsePlayStream::Queue(const char* data, std::size_t bytes, std::vector<cha
         }
     }
     blocks_.Append(data, bytes, std::move(owned));
-    queuedBytes_ += bytes;
-    const auto now = std::chrono::steady_clock::now();
-    const auto length = std::chrono::microseconds(MicrosecondsOf(bytes, format_));
-    expectedEnd_ = std::max(expectedEnd_, now) + length;
+    clock_.Queue(bytes);
     CancelDrain();  // more sound after what was to be the end: play it too
     Feed(pa_stream_writable_size(stream_));
     progress_->playing.store(true);
@@ -82,20 +78,18 @@ bool PulsePlayStream::Open() {
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_DONT_MOVE | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
         PA_STREAM_ADJUST_LATENCY);
+    // A server that does not answer in time fails the stream as a lost one does;
+    // the caller releases it.
     if (pa_stream_connect_playback(stream_, device_.id.c_str(), &attributes, flags, nullptr,
                                    nullptr) < 0 ||
-        !WaitUntilReady(*connection_, stream_)) {
+        WaitUntilReady(*connection_, stream_) != DS_OK) {
         return false;
     }
     ended_ = false;
-    queuedBytes_ = 0;
     writtenBytes_ = 0;
-    lastPlayed_ = 0;
     progress_->playedBytes.store(0);
-    opened_ = std::chrono::steady_clock::now();
-    lastProgress_ = opened_;
-    expectedEnd_ = opened_;
-    timer_ = connection_->StartTimer(PollMilliseconds, [this] { return Poll(); });
+    clock_.Open();
+    timer_ = connection_->StartTimer(PlayClock::PollMilliseconds, [this] { return Poll(); });
     return true;
 }
 
@@ -164,26 +158,13 @@ void PulsePlayStream::Feed(std::size_t writable) {
 }
 
 bool PulsePlayStream::Poll() {
-    const auto now = std::chrono::steady_clock::now();
-    std::uint64_t played = lastPlayed_;
+    std::optional<std::uint64_t> serverBytes;
     pa_usec_t time = 0;
     if (stream_ != nullptr && !ended_ && pa_stream_get_time(stream_, &time) >= 0) {
-        // The play cursor: the server's time of the stream, but no more than the
-        // time since the start allows, nor more than was queued.
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(now - opened_).count();
-        const std::uint64_t timed = BytesFor(static_cast<std::uint64_t>(elapsed), format_);
-        played = std::min<std::uint64_t>({BytesFor(time, format_), timed, queuedBytes_});
+        serverBytes = BytesFor(time, format_);
     }
-    if (played != lastPlayed_) {
-        lastPlayed_ = played;
-        lastProgress_ = now;
-    }
-    progress_->playedBytes.store(played);
-    const bool stalled = played < queuedBytes_ && now - lastProgress_ > StallTime;
-    const bool overdue =
-        now > expectedEnd_ + std::chrono::microseconds(BufferMicroseconds) + Overtime;
-    if (ended_ || stalled || overdue) {
+    progress_->playedBytes.store(clock_.Cursor(serverBytes));
+    if (ended_ || clock_.Stalled() || clock_.Overdue()) {
         timer_ = nullptr;  // freed when this tick returns false
         Finish();
         return false;
@@ -193,5 +174,5 @@ bool PulsePlayStream::Poll() {
 
 void PulsePlayStream::Finish() {
     StopLocked();
-    progress_->playedBytes.store(queuedBytes_);
+    progress_->playedBytes.store(clock_.Queued());
 }

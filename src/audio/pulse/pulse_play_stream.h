@@ -10,6 +10,7 @@
 #include "audio/pulse/pulse_connection.h"
 #include "audio/stream/block_queue.h"
 #include "audio/stream/stream_backend.h"
+#include "audio/stream/stream_clock.h"
 
 class PulsePlayStream final : public PlayStream {
   public:
@@ -37,10 +38,6 @@ class PulsePlayStream final : public PlayStream {
     pa_operation* draining_ = nullptr;
     bool ended_ = false;  // drained, or the stream failed: Poll finishes
     BlockQueue blocks_;
-    std::uint64_t queuedBytes_ = 0;   // since the stream opened
     std::uint64_t writtenBytes_ = 0;  // handed to the server
-    std::uint64_t lastPlayed_ = 0;
-    std::chrono::steady_clock::time_point opened_;
-    std::chrono::steady_clock::time_point lastProgress_;
-    std::chrono::steady_clock::time_point expectedEnd_;
+    PlayClock clock_;
 };

@@ -21,7 +21,7 @@ qint64 RingWriter::writeData(const char* data, qint64 bytes) {
 
 CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring)
     : ring_(std::move(ring)), watchdog_(new QTimer(this)) {
-    watchdog_->setInterval(250);
+    watchdog_->setInterval(CaptureWatch::CheckMilliseconds);
     connect(watchdog_, &QTimer::timeout, this, [this] { Watch(); });
     writer_ = std::make_unique<RingWriter>(ring_, [this] {
         // Stop the source once the current delivery has returned.
@@ -54,8 +54,7 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
         }
     });
     deviceId_ = device.id();
-    lastDelivered_ = writer_->Delivered();
-    sinceData_.start();
+    watch_.Start(writer_->Delivered());
     watchdog_->start();
     return true;
 }
@@ -65,17 +64,16 @@ void CaptureWorker::Watch() {
         watchdog_->stop();
         return;
     }
-    const std::uint64_t delivered = writer_->Delivered();
-    if (delivered != lastDelivered_) {
-        lastDelivered_ = delivered;
-        sinceData_.restart();
-    }
     const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
     const bool present = std::any_of(listed.begin(), listed.end(),
                                      [this](const QAudioDevice& d) { return d.id() == deviceId_; });
-    if (!present || sinceData_.elapsed() > StreamStallMilliseconds) {
+    if (!present) {
         watchdog_->stop();
-        ring_->Fail();
+        ring_->Fail(DSERR_NODRIVER);
+    } else if (watch_.Stalled(writer_->Delivered())) {
+        // Still listed, but no sound comes: nothing answers for the device.
+        watchdog_->stop();
+        ring_->Fail(DSERR_NORESPONSE);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <atomic>
@@ -14,6 +13,7 @@
 
 #include "audio/api/capture_ring.h"
 #include "audio/stream/stream_backend.h"
+#include "audio/stream/stream_clock.h"
 
 class QAudioSource;
 class QTimer;
@@ -58,6 +58,5 @@ class CaptureWorker : public QObject {
     std::unique_ptr<QAudioSource> source_;
     QTimer* watchdog_;
     QByteArray deviceId_;
-    QElapsedTimer sinceData_;
-    std::uint64_t lastDelivered_ = 0;
+    CaptureWatch watch_;
 };

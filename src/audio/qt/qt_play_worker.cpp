@@ -30,9 +30,11 @@ PlayWorker::PlayWorker(QAudioDevice device, QAudioFormat format,
       format_(format),
       progress_(std::move(progress)),
       reader_(std::make_unique<BlockReader>()),
-      timer_(new QTimer(this)) {
+      timer_(new QTimer(this)),
+      clock_(static_cast<DWORD>(std::max(format.sampleRate(), 0)),
+             static_cast<WORD>(std::max(format.bytesPerFrame(), 0))) {
     reader_->open(QIODevice::ReadOnly);
-    timer_->setInterval(10);
+    timer_->setInterval(PlayClock::PollMilliseconds);
     connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
 }
 
@@ -49,17 +51,10 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> ow
         // playback does not need a short delay.
         sink_->setBufferSize(format_.bytesForDuration(250000));
         progress_->playedBytes.store(0);
-        queuedBytes_ = 0;
-        clock_.start();
-        expectedEndMs_ = 0;
-        lastHanded_ = 0;
-        lastHandedMs_ = 0;
+        clock_.Open();
     }
     reader_->blocks.Append(data, bytes, std::move(owned));
-    queuedBytes_ += bytes;
-    const qint64 blockMs = static_cast<qint64>(bytes) * 1000 /
-                           std::max(format_.bytesPerFrame() * format_.sampleRate(), 1);
-    expectedEndMs_ = std::max(expectedEndMs_, clock_.elapsed()) + blockMs;
+    clock_.Queue(bytes);
     if (!running) {
         sink_->start(reader_.get());
         if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
@@ -88,32 +83,25 @@ void PlayWorker::Poll() {
     }
     // The play cursor: what was handed to the server, but no more than the time
     // since the start allows.
-    const qint64 elapsedMs = clock_.elapsed();
     const auto handed = static_cast<std::uint64_t>(
         std::max<qint64>(format_.bytesForDuration(sink_->processedUSecs()), 0));
-    const auto timed = static_cast<std::uint64_t>(format_.bytesForDuration(elapsedMs * 1000));
-    progress_->playedBytes.store(std::min({handed, timed, queuedBytes_}));
+    progress_->playedBytes.store(clock_.Cursor(handed));
     // The sink turns idle once it has handed everything over; the server still
     // holds up to a buffer of sound then, so the end comes when the blocks' time
     // and that buffer's have passed (stopping earlier would cut the tail). A sink
     // that stopped on an error, or one that never turns idle, ends too.
-    const qint64 bufferMs =
-        format_.durationForBytes(static_cast<qint32>(sink_->bufferSize())) / 1000;
-    const bool drained = reader_->blocks.Empty() && sink_->state() == QAudio::IdleState &&
-                         elapsedMs >= expectedEndMs_ + bufferMs + 50;
+    clock_.SetServerBuffer(std::chrono::microseconds(
+        format_.durationForBytes(static_cast<qint32>(sink_->bufferSize()))));
+    const bool idle = sink_->state() == QAudio::IdleState;
+    const bool drained =
+        reader_->blocks.Empty() && idle && clock_.PastEnd(std::chrono::milliseconds(50));
     // A sink whose server or device has gone stops with an error, or at least
     // hands nothing over any more while it still has sound to give.
-    if (handed != lastHanded_) {
-        lastHanded_ = handed;
-        lastHandedMs_ = elapsedMs;
-    }
-    const bool stalled = handed < queuedBytes_ && sink_->state() != QAudio::IdleState &&
-                         elapsedMs - lastHandedMs_ > StreamStallMilliseconds;
     const bool failed = sink_->state() == QAudio::StoppedState ||
                         sink_->error() == QAudio::FatalError ||
-                        sink_->error() == QAudio::OpenError || stalled;
-    if (drained || failed || elapsedMs > expectedEndMs_ + bufferMs + 3000) {
-        progress_->playedBytes.store(queuedBytes_);
+                        sink_->error() == QAudio::OpenError || (!idle && clock_.Stalled());
+    if (drained || failed || clock_.Overdue()) {
+        progress_->playedBytes.store(clock_.Queued());
         Stop();
     }
 }

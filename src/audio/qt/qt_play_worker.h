@@ -4,12 +4,12 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QElapsedTimer>
 #include <QObject>
 #include <memory>
 #include <vector>
 
 #include "audio/stream/stream_backend.h"
+#include "audio/stream/stream_clock.h"
 
 class QAudioSink;
 class QTimer;
@@ -37,9 +37,5 @@ class PlayWorker : public QObject {
     std::unique_ptr<BlockReader> reader_;
     std::unique_ptr<QAudioSink> sink_;
     QTimer* timer_;
-    QElapsedTimer clock_;            // since the sink started
-    qint64 expectedEndMs_ = 0;       // when the queued blocks end, on clock_
-    std::uint64_t queuedBytes_ = 0;  // since the sink started
-    std::uint64_t lastHanded_ = 0;   // bytes the server had taken at the last change
-    qint64 lastHandedMs_ = 0;        // ... and when that was, on clock_
+    PlayClock clock_;  // since the sink started
 };

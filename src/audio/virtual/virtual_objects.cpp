@@ -84,6 +84,9 @@ class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::Play); forced != DS_OK) {
             return forced;
         }
+        if (state_->serverSilent) {
+            return DSERR_NORESPONSE;
+        }
         if (state_->outputAway) {
             return DSERR_NODRIVER;
         }
@@ -143,7 +146,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
           format_(*desc.lpwfxFormat),
           flags_(desc.dwFlags),
           ring_(desc.dwBufferBytes, desc.lpwfxFormat->nBlockAlign, BacklogBytes(*desc.lpwfxFormat)),
-          lossesSeen_(state_->captureLosses) {}
+          lossesSeen_(state_->captureLosses.size()) {}
     bool Allocated() const { return ring_.Allocated(); }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
@@ -177,6 +180,9 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             return forced;
         }
         NoticeLoss();
+        if (state_->serverSilent) {
+            return DSERR_NORESPONSE;
+        }
         if (state_->captureAway) {
             return DSERR_NODRIVER;
         }
@@ -246,15 +252,17 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         UpdateUntil(state_->Now());
     }
 
-    // A capture that runs when its device goes away gets the frames taken until
-    // then, and fails.
+    // A capture that runs when its device goes away or its server stops answering
+    // gets the frames taken until then, and fails with the code of that cause.
     void NoticeLoss() {
-        if (lossesSeen_ == state_->captureLosses) {
+        const std::vector<VirtualState::CaptureLoss>& losses = state_->captureLosses;
+        if (lossesSeen_ == losses.size()) {
             return;
         }
-        lossesSeen_ = state_->captureLosses;
-        UpdateUntil(state_->captureLostAt);
-        ring_.Fail();
+        const VirtualState::CaptureLoss first = losses[lossesSeen_];
+        lossesSeen_ = losses.size();
+        UpdateUntil(first.nanoseconds);
+        ring_.Fail(first.reason);
     }
 
     void UpdateUntil(std::uint64_t now) {
@@ -321,7 +329,7 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
     std::uint64_t jitter_ = 0;  // of the running capture
     std::uint64_t blocksArrived_ = 0;
     std::uint64_t lastArrival_ = 0;
-    std::uint64_t lossesSeen_;  // of state_->captureLosses
+    std::size_t lossesSeen_;  // entries of state_->captureLosses
 };
 
 }  // namespace

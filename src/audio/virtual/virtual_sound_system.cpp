@@ -136,16 +136,14 @@ void VirtualSoundSystem::AdvanceFrames(std::uint32_t frames, std::uint32_t rate)
 
 void VirtualSoundSystem::SetCaptureDevicesPresent(bool present) {
     if (!present && !state_->captureAway) {
-        ++state_->captureLosses;
-        state_->captureLostAt = state_->Now();
+        state_->LoseCaptures(DSERR_NODRIVER);
     }
     state_->captureAway = !present;
 }
 
 void VirtualSoundSystem::SetOutputDevicesPresent(bool present) {
     if (!present) {
-        state_->UpdatePlays();
-        state_->playing.clear();
+        state_->EndPlays();
     }
     state_->outputAway = !present;
 }
@@ -153,6 +151,14 @@ void VirtualSoundSystem::SetOutputDevicesPresent(bool present) {
 void VirtualSoundSystem::SetServerPresent(bool present) {
     SetCaptureDevicesPresent(present);
     SetOutputDevicesPresent(present);
+}
+
+void VirtualSoundSystem::SetServerAnswering(bool answering) {
+    if (!answering && !state_->serverSilent) {
+        state_->LoseCaptures(DSERR_NORESPONSE);
+        state_->EndPlays();
+    }
+    state_->serverSilent = !answering;
 }
 
 void VirtualSoundSystem::FailOperation(VirtualOp op, HRESULT code, int times) {
@@ -290,6 +296,9 @@ MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWOR
     }
     if ((header->dwFlags & WHDR_PREPARED) == 0) {
         return WAVERR_UNPREPARED;
+    }
+    if (state_->serverSilent) {
+        return MMSYSERR_ERROR;
     }
     if (state_->outputAway) {
         return MMSYSERR_NODRIVER;

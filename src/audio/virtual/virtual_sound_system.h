@@ -122,6 +122,13 @@ class VirtualSoundSystem final : public SoundSystem {
     void SetCaptureDevicesPresent(bool present);
     void SetOutputDevicesPresent(bool present);
     void SetServerPresent(bool present);
+    // The audio server stops answering, or answers again. It is still there, so
+    // the devices stay listed and open, and buffers can be made; but every running
+    // capture fails at this moment with DSERR_NORESPONSE (keeping the frames taken
+    // until then), whatever plays ends as when the outputs go away, and until it
+    // answers again capture Start and secondary buffer Play return DSERR_NORESPONSE
+    // and waveOutWrite MMSYSERR_ERROR.
+    void SetServerAnswering(bool answering);
 
     // The next `times` calls of the operation (-1: all) return `code` and do nothing.
     void FailOperation(VirtualOp op, HRESULT code = DSERR_GENERIC, int times = -1);

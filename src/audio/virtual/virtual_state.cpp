@@ -88,6 +88,15 @@ void VirtualState::ForgetOwner(const void* owner) {
     latestPlay.erase(owner);
 }
 
+void VirtualState::LoseCaptures(HRESULT reason) {
+    captureLosses.push_back(CaptureLoss{Now(), reason});
+}
+
+void VirtualState::EndPlays() {
+    UpdatePlays();
+    playing.clear();
+}
+
 std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const {
     const double peak = std::clamp(signal.amplitude, 0.0, 1.0) * 32767.0;
     switch (signal.kind) {

@@ -23,8 +23,14 @@ struct VirtualState {
     DWORD maximumRate = 200000;
     bool captureAway = false;  // SetCaptureDevicesPresent(false)
     bool outputAway = false;
-    std::uint64_t captureLosses = 0;            // times the capture devices went away
-    std::uint64_t captureLostAt = 0;            // ... the last time, in nanoseconds
+    bool serverSilent = false;  // SetServerAnswering(false)
+    // Each time the running captures were made to fail, oldest first: a capture
+    // fails at the first of them after its start.
+    struct CaptureLoss {
+        std::uint64_t nanoseconds = 0;
+        HRESULT reason = DSERR_NODRIVER;
+    };
+    std::vector<CaptureLoss> captureLosses;
     std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
     std::uint64_t captureJitterNanoseconds = 0;
 
@@ -75,6 +81,10 @@ struct VirtualState {
     DWORD BytesPlayed(const void* owner);
     // Stops the owner's plays and forgets it (the owner is going away).
     void ForgetOwner(const void* owner);
+    // Every running capture fails now with `reason`.
+    void LoseCaptures(HRESULT reason);
+    // Whatever plays ends where it is now.
+    void EndPlays();
 
     const std::vector<std::string>& ListedCaptureDevices() const;
     const std::vector<std::string>& ListedOutputDevices() const;
