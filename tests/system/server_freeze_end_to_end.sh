@@ -264,4 +264,4 @@ case "$case_name" in
     ;;
 esac
 echo "server_freeze_end_to_end.sh: $case_name on the ${OSCILLOSCOPE_AUDIO:-pulse} backend:" \
-     "the window took clicks and keys while the server was stopped, and closed at once"
+     "the window took clicks and keys while the server was stopped, and the program ended on its close"
