@@ -400,4 +400,45 @@ TEST_F(StreamSoundTest, MalformedRequestsGetTheSameAnswerOnEveryBackend) {
     }
 }
 
+// Every backend lists the primary driver first (no GUID, no module), then each
+// device, and stops as soon as the callback says so.
+TEST_F(StreamSoundTest, EnumerationGivesThePrimaryDriverFirstAndStopsWhenTold) {
+    struct Listing {
+        int stopAfter = 0;  // entries taken before the callback says stop; 0: all
+        std::vector<std::string> entries;
+    };
+    const auto take = [](GUID* guid, const char* description, const char* module,
+                         void* context) -> int {
+        auto& listing = *static_cast<Listing*>(context);
+        listing.entries.push_back(std::string(guid == nullptr ? "no GUID " : "") + description +
+                                  (module[0] == 0 ? " (no module)" : ""));
+        return static_cast<int>(listing.entries.size()) != listing.stopAfter;
+    };
+    VirtualSoundSystem virtualSound;
+    virtualSound.SetCaptureDevices({"Built-in Audio", "USB Audio"});
+    struct Backend {
+        const char* name;
+        SoundSystem& sound;
+    };
+    const Backend backends[] = {{"stream", *sound}, {"virtual", virtualSound}};
+    for (const Backend& b : backends) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(b.sound.DirectSoundCaptureEnumerateA(nullptr, nullptr), DSERR_INVALIDPARAM);
+        EXPECT_EQ(b.sound.DirectSoundEnumerateA(nullptr, nullptr), DSERR_INVALIDPARAM);
+        for (const int stopAfter : {0, 1, 2}) {
+            SCOPED_TRACE(stopAfter);
+            Listing listing{stopAfter, {}};
+            ASSERT_EQ(b.sound.DirectSoundCaptureEnumerateA(take, &listing), DS_OK);
+            std::vector<std::string> expected{
+                "no GUID Primary Sound Capture Driver (no module)", "Built-in Audio", "USB Audio"};
+            if (stopAfter != 0) expected.resize(static_cast<std::size_t>(stopAfter));
+            EXPECT_EQ(listing.entries, expected);
+        }
+        Listing outputs;
+        ASSERT_EQ(b.sound.DirectSoundEnumerateA(take, &outputs), DS_OK);
+        ASSERT_EQ(outputs.entries.size(), 2u);
+        EXPECT_EQ(outputs.entries[0], "no GUID Primary Sound Driver (no module)");
+    }
+}
+
 }  // namespace
