@@ -109,8 +109,8 @@ TEST_F(StreamSoundTest, DevicesAreFoundByGuidAsTheListChanges) {
     EXPECT_FALSE(device);
     EXPECT_EQ(sound->DirectSoundCaptureCreate8(&before[1], device, nullptr), DS_OK);
 
-    backend->inputs.insert(backend->inputs.begin(), StreamDevice{"mic", "Built-in Audio", 1,
-                                                                  384000, 2});
+    backend->inputs.insert(backend->inputs.begin(),
+                           StreamDevice{"mic", "Built-in Audio", 1, 384000, 2});
     EXPECT_EQ(InputGuids(*sound), before);
 
     backend->inputs.clear();
@@ -211,8 +211,8 @@ TEST_F(StreamSoundTest, MalformedRequestsGetTheSameAnswerOnEveryBackend) {
          DSERR_INVALIDPARAM},
         {"primary buffer with a size",
          [&](Objects& o) {
-             return secondary(o, DSBUFFERDESC{DSBufferDescSize, DSBCAPS_PRIMARYBUFFER, 4410, 0,
-                                              nullptr, {}});
+             return secondary(
+                 o, DSBUFFERDESC{DSBufferDescSize, DSBCAPS_PRIMARYBUFFER, 4410, 0, nullptr, {}});
          },
          DSERR_INVALIDPARAM},
         {"primary buffer with a format",
@@ -300,8 +300,7 @@ TEST_F(StreamSoundTest, MalformedRequestsGetTheSameAnswerOnEveryBackend) {
          DSERR_INVALIDPARAM},
         {"capture buffer", [&](Objects& o) { return captureBuffer(o, goodCapture); }, DS_OK},
         {"output caps: no record",
-         [](Objects& o) -> std::int64_t { return o.output->GetCaps(nullptr); },
-         DSERR_INVALIDPARAM},
+         [](Objects& o) -> std::int64_t { return o.output->GetCaps(nullptr); }, DSERR_INVALIDPARAM},
         {"output caps: record of the wrong size",
          [](Objects& o) -> std::int64_t {
              DSCAPS caps;
@@ -322,8 +321,7 @@ TEST_F(StreamSoundTest, MalformedRequestsGetTheSameAnswerOnEveryBackend) {
          [](Objects& o) -> std::int64_t { return o.ring->GetFormat(nullptr, 18, nullptr); },
          DSERR_INVALIDPARAM},
         {"capture buffer status: no status",
-         [](Objects& o) -> std::int64_t { return o.ring->GetStatus(nullptr); },
-         DSERR_INVALIDPARAM},
+         [](Objects& o) -> std::int64_t { return o.ring->GetStatus(nullptr); }, DSERR_INVALIDPARAM},
         {"waveOut: rate 0",
          [](Objects& o) -> std::int64_t {
              HWAVEOUT handle = 0;
@@ -429,8 +427,8 @@ TEST_F(StreamSoundTest, EnumerationGivesThePrimaryDriverFirstAndStopsWhenTold) {
             SCOPED_TRACE(stopAfter);
             Listing listing{stopAfter, {}};
             ASSERT_EQ(b.sound.DirectSoundCaptureEnumerateA(take, &listing), DS_OK);
-            std::vector<std::string> expected{
-                "no GUID Primary Sound Capture Driver (no module)", "Built-in Audio", "USB Audio"};
+            std::vector<std::string> expected{"no GUID Primary Sound Capture Driver (no module)",
+                                              "Built-in Audio", "USB Audio"};
             if (stopAfter != 0) expected.resize(static_cast<std::size_t>(stopAfter));
             EXPECT_EQ(listing.entries, expected);
         }

@@ -163,8 +163,7 @@ TEST(WavReader, AnyRateReadTakesEveryRateAbove0) {
         WavReadCheck check;
     } cases[] = {
         {"1 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 1; }), WavReadCheck::Accepted},
-        {"96000 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 96000; }),
-         WavReadCheck::Accepted},
+        {"96000 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 96000; }), WavReadCheck::Accepted},
         {"0 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 0; }), WavReadCheck::RateNotAccepted},
         {"stereo at 96000 Hz", Canonical([](H& h, S&) {
              h.nSamplesPerSec = 96000;

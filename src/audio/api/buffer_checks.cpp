@@ -31,8 +31,7 @@ HRESULT CheckPrimaryBufferDesc(const DSBUFFERDESC& desc) {
     return DS_OK;
 }
 
-HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate,
-                                   DWORD maximumRate) {
+HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate) {
     if (const HRESULT format = CheckPcmFormat(desc.lpwfxFormat, minimumRate, maximumRate);
         format != DS_OK) {
         return format;

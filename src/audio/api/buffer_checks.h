@@ -32,8 +32,7 @@ HRESULT CheckPrimaryBufferDesc(const DSBUFFERDESC& desc);
 
 // A secondary buffer request's format and size, in this order: CheckPcmFormat with
 // the device's rate range, then CheckBufferSize.
-HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate,
-                                   DWORD maximumRate);
+HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate);
 
 // The record of a CreateCaptureBuffer request, as CheckSoundBufferDesc.
 HRESULT CheckCaptureBufferDesc(const DSCBUFFERDESC* desc, const void* outer);

@@ -1,5 +1,7 @@
 // The virtual sound system: configuration, time, failure injection, the
 // top-level operations and the waveform output.
+#include "audio/virtual/virtual_sound_system.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -7,7 +9,6 @@
 #include "audio/api/device_enumeration.h"
 #include "audio/api/wave_out_checks.h"
 #include "audio/virtual/virtual_objects.h"
-#include "audio/virtual/virtual_sound_system.h"
 
 namespace {
 
