@@ -4,6 +4,8 @@
 // jobs away at once (or queues those told to queue), a job that runs after its
 // caller gave up touches only what it owns, and the owner can go while the thread
 // is still stuck.
+#include "audio/qt/qt_audio_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -15,8 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "audio/qt/qt_audio_thread.h"
 
 namespace {
 
@@ -83,14 +83,11 @@ TEST(QtAudioThreadTest, BlockedJobIsLateAndLaterJobsAreTurnedAwayUntilItEnds) {
     EXPECT_EQ(thread.Run(blocker.Job()), AudioJobResult::Late);
     // Stuck: a call that needs the thread fails at once, and nothing piles up.
     auto turnedAwayRan = std::make_shared<std::atomic<bool>>(false);
-    EXPECT_EQ(thread.Run([turnedAwayRan] { turnedAwayRan->store(true); }),
-              AudioJobResult::NotSent);
+    EXPECT_EQ(thread.Run([turnedAwayRan] { turnedAwayRan->store(true); }), AudioJobResult::NotSent);
     // Stops and releases are queued all the same, without a wait, in order.
     auto order = std::make_shared<std::vector<int>>();
-    EXPECT_EQ(thread.Run([order] { order->push_back(1); }, WhenStuck::Queue),
-              AudioJobResult::Late);
-    EXPECT_EQ(thread.Run([order] { order->push_back(2); }, WhenStuck::Queue),
-              AudioJobResult::Late);
+    EXPECT_EQ(thread.Run([order] { order->push_back(1); }, WhenStuck::Queue), AudioJobResult::Late);
+    EXPECT_EQ(thread.Run([order] { order->push_back(2); }, WhenStuck::Queue), AudioJobResult::Late);
     EXPECT_EQ(thread.Run([order] { order->push_back(3); }), AudioJobResult::NotSent);
 
     blocker.Release();
@@ -137,8 +134,7 @@ TEST(QtAudioThreadTest, OwnerGoesWhileTheThreadIsStuck) {
     {
         QtAudioThread thread(AnswerMilliseconds);
         auto audio = std::make_shared<QThread*>(nullptr);
-        ASSERT_EQ(thread.Run([audio] { *audio = QThread::currentThread(); }),
-                  AudioJobResult::Done);
+        ASSERT_EQ(thread.Run([audio] { *audio = QThread::currentThread(); }), AudioJobResult::Done);
         QObject::connect(*audio, &QThread::finished, [ended] { ended->set_value(); });
         EXPECT_EQ(thread.Run(blocker.Job()), AudioJobResult::Late);
         thread.Run([ranAfterOwner] { ranAfterOwner->set_value(); }, WhenStuck::Queue);
