@@ -129,19 +129,16 @@ TEST(QtAudioThreadTest, OwnerGoesWhileTheThreadIsStuck) {
     const Blocker blocker;
     auto ranAfterOwner = std::make_shared<std::promise<void>>();
     std::future<void> ran = ranAfterOwner->get_future();
-    auto ended = std::make_shared<std::promise<void>>();
-    std::future<void> threadEnded = ended->get_future();
+    auto audio = std::make_shared<QThread*>(nullptr);
     {
         QtAudioThread thread(AnswerMilliseconds);
-        auto audio = std::make_shared<QThread*>(nullptr);
         ASSERT_EQ(thread.Run([audio] { *audio = QThread::currentThread(); }), AudioJobResult::Done);
-        QObject::connect(*audio, &QThread::finished, [ended] { ended->set_value(); });
         EXPECT_EQ(thread.Run(blocker.Job()), AudioJobResult::Late);
         thread.Run([ranAfterOwner] { ranAfterOwner->set_value(); }, WhenStuck::Queue);
     }
     blocker.Release();
     ran.wait();
-    threadEnded.wait();
+    (*audio)->wait();  // kept, never destroyed: it ends by itself
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -29,16 +31,47 @@ struct AudioJobQueue {
 
 namespace {
 
+// The audio threads left running by their owners (see KeepRunning). Never freed on
+// purpose: they stay reachable, so no leak checker counts them, and the list is
+// still there for the end of the process.
+struct KeptThreads {
+    std::mutex mutex;
+    std::vector<QThread*> threads;
+};
+
+KeptThreads& Kept() {
+    static auto& kept = *new KeptThreads;
+    return kept;
+}
+
+// Qt tears its PulseAudio layer down after main has returned, and aborts when a
+// thread still waits inside it: the server's lock cannot be destroyed under a
+// waiter. A process that leaves an audio thread stuck there therefore ends at
+// once, with its own exit status, after everything up to the static destructors
+// has run. Registered after Qt's audio layer was set up, this runs before its
+// teardown.
+void EndAtOnceIfStillStuck(int status, void*) {
+    KeptThreads& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    const bool stuck = std::any_of(kept.threads.begin(), kept.threads.end(),
+                                   [](const QThread* thread) { return thread->isRunning(); });
+    if (stuck) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+}
+
 // Destroying a QThread that still runs ends the program ("QThread: Destroyed while
 // thread is still running"). An audio thread stuck in Qt's audio layer, on a server
 // that does not answer, is therefore kept, never destroyed: it ends by itself once
-// the server answers, or with the process. The list is never freed on purpose, so
-// that the kept threads stay reachable and no leak checker counts them.
+// the server answers, or with the process.
 void KeepRunning(QThread* thread) {
-    static std::mutex mutex;
-    static auto& kept = *new std::vector<QThread*>;
-    std::lock_guard lock(mutex);
-    kept.push_back(thread);
+    KeptThreads& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    if (kept.threads.empty()) {
+        on_exit(EndAtOnceIfStillStuck, nullptr);
+    }
+    kept.threads.push_back(thread);
 }
 
 }  // namespace
