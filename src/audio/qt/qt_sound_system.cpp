@@ -212,6 +212,9 @@ class QtPlayStream final : public PlayStream {
         loan_->Withdraw();
         loan_ = std::make_shared<PlayLoan>();
         worker_.Stop();
+        // Stopped for the caller at once, even when the stop itself waits for a
+        // stuck thread: no sound of this play is read any more.
+        progress_->playing.store(false);
     }
 
   private:
