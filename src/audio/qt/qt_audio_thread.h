@@ -57,7 +57,8 @@ class QtAudioThread {
   public:
     explicit QtAudioThread(int answerMilliseconds = StreamAnswerMilliseconds);
     // Asks the thread to end once it has run the jobs handed over, and waits for that
-    // at most the answer time. A thread that is still stuck then is left running.
+    // at most the answer time (not at all while it is stuck). A thread that has not
+    // ended then is left running.
     ~QtAudioThread();
     QtAudioThread(const QtAudioThread&) = delete;
     QtAudioThread& operator=(const QtAudioThread&) = delete;
