@@ -337,8 +337,3 @@ std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format) {
     const std::uint64_t frames = microseconds * format.nSamplesPerSec / 1'000'000;
     return frames * format.nBlockAlign;
 }
-
-std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format) {
-    const std::uint64_t frames = bytes / std::max<std::uint64_t>(format.nBlockAlign, 1);
-    return frames * 1'000'000 / std::max<std::uint64_t>(format.nSamplesPerSec, 1);
-}

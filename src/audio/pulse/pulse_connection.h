@@ -97,5 +97,3 @@ class PulseConnection {
 
 // Bytes of `microseconds` of sound in the format, whole frames.
 std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format);
-// Microseconds of `bytes` of sound in the format.
-std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format);

@@ -1,35 +1,157 @@
 #include "audio/qt/qt_audio_thread.h"
 
-QtAudioThread::QtAudioThread() : runner_(new AudioJobRunner) {
-    thread_.setObjectName("audio");
-    runner_->moveToThread(&thread_);
-    thread_.start();
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+struct AudioJobQueue {
+    struct Entry {
+        std::function<void()> job;
+        std::uint64_t ticket = 0;
+    };
+
+    // True while a job that missed its caller's deadline has not ended.
+    bool Stuck() const { return finished < stuckUntil; }
+
+    std::mutex mutex;
+    std::condition_variable ended;  // a job has ended
+    std::deque<Entry> waiting;      // handed over, not yet taken by the thread
+    std::uint64_t handedOver = 0;   // jobs handed over so far; a job's ticket is its number
+    std::uint64_t finished = 0;     // the ticket of the last job that ended
+    std::uint64_t stuckUntil = 0;   // the ticket of the latest job that missed its deadline
+};
+
+namespace {
+
+// The audio threads left running by their owners (see KeepRunning). Never freed on
+// purpose: they stay reachable, so no leak checker counts them, and the list is
+// still there for the end of the process.
+struct KeptThreads {
+    std::mutex mutex;
+    std::vector<QThread*> threads;
+};
+
+KeptThreads& Kept() {
+    static auto& kept = *new KeptThreads;
+    return kept;
+}
+
+// Qt tears its PulseAudio layer down after main has returned, and aborts when a
+// thread still waits inside it: the server's lock cannot be destroyed under a
+// waiter. A process that leaves an audio thread stuck there therefore ends at
+// once, with its own exit status, after everything up to the static destructors
+// has run. Registered after Qt's audio layer was set up, this runs before its
+// teardown.
+void EndAtOnceIfStillStuck(int status, void*) {
+    KeptThreads& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    const bool stuck = std::any_of(kept.threads.begin(), kept.threads.end(),
+                                   [](const QThread* thread) { return thread->isRunning(); });
+    if (stuck) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+}
+
+// Destroying a QThread that still runs ends the program ("QThread: Destroyed while
+// thread is still running"). An audio thread stuck in Qt's audio layer, on a server
+// that does not answer, is therefore kept, never destroyed: it ends by itself once
+// the server answers, or with the process.
+void KeepRunning(QThread* thread) {
+    KeptThreads& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    if (kept.threads.empty()) {
+        on_exit(EndAtOnceIfStillStuck, nullptr);
+    }
+    kept.threads.push_back(thread);
+}
+
+}  // namespace
+
+AudioJobRunner::AudioJobRunner(std::shared_ptr<AudioJobQueue> queue) : queue_(std::move(queue)) {}
+
+AudioJobRunner::~AudioJobRunner() = default;
+
+void AudioJobRunner::RunNext() {
+    std::unique_lock lock(queue_->mutex);
+    if (queue_->waiting.empty()) {
+        return;
+    }
+    AudioJobQueue::Entry entry = std::move(queue_->waiting.front());
+    queue_->waiting.pop_front();
+    lock.unlock();
+    entry.job();
+    // What the job owns goes here, in this thread, as the objects that live here must.
+    entry.job = nullptr;
+    lock.lock();
+    queue_->finished = std::max(queue_->finished, entry.ticket);
+    lock.unlock();
+    queue_->ended.notify_all();
+}
+
+QtAudioThread::QtAudioThread(int answerMilliseconds)
+    : queue_(std::make_shared<AudioJobQueue>()),
+      thread_(new QThread),
+      runner_(new AudioJobRunner(queue_)),
+      answerMilliseconds_(answerMilliseconds) {
+    thread_->setObjectName("audio");
+    runner_->moveToThread(thread_);
+    // The runner goes with the thread, whenever that ends (see the destructor).
+    QObject::connect(thread_, &QThread::finished, runner_, &QObject::deleteLater);
+    thread_->start();
 }
 
 QtAudioThread::~QtAudioThread() {
-    thread_.quit();
-    thread_.wait();
-    delete runner_;
-}
-
-void AudioJobRunner::RunJob() {
-    if (handOff.load(std::memory_order_acquire) == 1) {
-        (*job)();
+    bool stuck = false;
+    {
+        std::unique_lock lock(queue_->mutex);
+        stuck = queue_->Stuck();
+        // After the jobs handed over before: whatever they release goes first.
+        HandOver([] { QThread::currentThread()->quit(); });
     }
-    handOff.store(2, std::memory_order_release);
-}
-
-void QtAudioThread::Run(const std::function<void()>& work) {
-    if (QThread::currentThread() == &thread_) {
-        work();
+    if (!stuck && QThread::currentThread() != thread_ &&
+        thread_->wait(QDeadlineTimer(answerMilliseconds_))) {
+        delete thread_;
         return;
     }
-    // The blocking call orders everything already; the explicit release/acquire
-    // pairs state it where a race detector can see it: what this thread wrote
-    // before is visible to `work`, and what `work` wrote is visible here after.
-    std::lock_guard lock(runMutex_);
-    runner_->job = &work;
-    runner_->handOff.store(1, std::memory_order_release);
-    QMetaObject::invokeMethod(runner_, "RunJob", Qt::BlockingQueuedConnection);
-    runner_->handOff.load(std::memory_order_acquire);
+    KeepRunning(thread_);
+}
+
+AudioJobResult QtAudioThread::Run(std::function<void()> job, WhenStuck whenStuck) {
+    if (QThread::currentThread() == thread_) {
+        job();
+        return AudioJobResult::Done;
+    }
+    std::unique_lock lock(queue_->mutex);
+    const bool stuck = queue_->Stuck();
+    if (stuck && whenStuck == WhenStuck::Refuse) {
+        return AudioJobResult::NotSent;
+    }
+    const std::uint64_t ticket = HandOver(std::move(job));
+    if (stuck) {
+        return AudioJobResult::Late;
+    }
+    const bool done = queue_->ended.wait_for(lock, std::chrono::milliseconds(answerMilliseconds_),
+                                             [&] { return queue_->finished >= ticket; });
+    if (done) {
+        return AudioJobResult::Done;
+    }
+    queue_->stuckUntil = std::max(queue_->stuckUntil, ticket);
+    return AudioJobResult::Late;
+}
+
+std::uint64_t QtAudioThread::HandOver(std::function<void()> job) {
+    const std::uint64_t ticket = ++queue_->handedOver;
+    queue_->waiting.push_back({std::move(job), ticket});
+    // One call per job: the runner takes the oldest each time, so they run in order.
+    QMetaObject::invokeMethod(runner_, "RunNext", Qt::QueuedConnection);
+    return ticket;
 }

@@ -7,10 +7,12 @@
 
 #include "audio/stream/block_queue.h"
 
-// The QIODevice a QAudioSink reads from: a queue of memory blocks.
+// The QIODevice a QAudioSink reads from: a queue of memory blocks, read under the
+// loan of the memory they borrow. Once that is withdrawn, they are dropped unread.
 class BlockReader : public QIODevice {
   public:
     BlockQueue blocks;
+    std::shared_ptr<PlayLoan> loan;
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
         return QIODevice::bytesAvailable() + static_cast<qint64>(blocks.Available());
@@ -18,8 +20,14 @@ class BlockReader : public QIODevice {
 
   protected:
     qint64 readData(char* data, qint64 maximum) override {
-        return static_cast<qint64>(
-            blocks.Read(data, static_cast<std::size_t>(std::max<qint64>(maximum, 0))));
+        std::size_t done = 0;
+        const bool lent = loan && loan->ReadIf([&] {
+            done = blocks.Read(data, static_cast<std::size_t>(std::max<qint64>(maximum, 0)));
+        });
+        if (!lent) {
+            blocks.Clear();
+        }
+        return static_cast<qint64>(done);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 };
@@ -42,10 +50,12 @@ PlayWorker::~PlayWorker() {
     Stop();
 }
 
-bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> owned) {
-    const bool running = sink_ && sink_->state() == QAudio::ActiveState;
+bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> owned,
+                       std::shared_ptr<PlayLoan> loan) {
+    const bool running = sink_ && sink_->state() == QAudio::ActiveState && reader_->loan == loan;
     if (!running) {
         Stop();
+        reader_->loan = std::move(loan);
         sink_ = std::make_unique<QAudioSink>(device_, format_);
         // A quarter of a second in hand keeps the sound whole on a busy machine;
         // playback does not need a short delay.

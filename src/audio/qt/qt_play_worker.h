@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/qt/qt_play_loan.h"
 #include "audio/stream/stream_backend.h"
 #include "audio/stream/stream_clock.h"
 
@@ -21,10 +22,11 @@ class PlayWorker : public QObject {
   public:
     PlayWorker(QAudioDevice device, QAudioFormat format, std::shared_ptr<PlayProgress> progress);
     ~PlayWorker() override;
-    // Queues a block: `data` must stay valid until it has played or Stop; `owned`
-    // may hold the bytes instead (then `data` is ignored). Starts the sink if it is
-    // not playing; false if the device refuses.
-    bool Queue(const char* data, std::size_t bytes, std::vector<char> owned);
+    // Queues a block: `data` is read only under `loan`; `owned` may hold the bytes
+    // instead (then `data` is ignored). Starts the sink if it is not playing, or if
+    // it plays under another loan; false if the device refuses.
+    bool Queue(const char* data, std::size_t bytes, std::vector<char> owned,
+               std::shared_ptr<PlayLoan> loan);
     // Stops and drops everything queued.
     void Stop();
 

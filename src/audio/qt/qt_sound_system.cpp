@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMediaDevices>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 #include "audio/qt/qt_audio_thread.h"
 #include "audio/qt/qt_capture_worker.h"
@@ -85,57 +88,141 @@ QAudioDevice FindQtDevice(const QList<QAudioDevice>& devices, const StreamDevice
     return {};
 }
 
+// A worker in the audio thread, as a stream sees it. The worker is made, used and
+// deleted there only, by jobs that share it with the stream, so a job that runs
+// after the stream gave up on it, or after the stream is gone, still finds it whole.
+template <class Worker>
+class AudioWorker {
+  public:
+    explicit AudioWorker(std::shared_ptr<QtAudioThread> thread) : thread_(std::move(thread)) {}
+    // The worker is deleted in the audio thread, whenever that gets to it; a stream
+    // whose jobs never reached the thread has nothing there.
+    ~AudioWorker() {
+        if (sent_) {
+            thread_->Run([slot = slot_] { slot->worker.reset(); }, WhenStuck::Queue);
+        }
+    }
+    AudioWorker(const AudioWorker&) = delete;
+    AudioWorker& operator=(const AudioWorker&) = delete;
+
+    // Runs `use` on the worker in the audio thread, made by `make` the first time.
+    AudioJobResult Use(std::function<std::unique_ptr<Worker>()> make,
+                       std::function<void(Worker&)> use) {
+        const AudioJobResult result =
+            thread_->Run([slot = slot_, make = std::move(make), use = std::move(use)] {
+                if (!slot->worker) {
+                    slot->worker = make();
+                }
+                use(*slot->worker);
+            });
+        if (result != AudioJobResult::NotSent) {
+            sent_ = true;
+            stopWaiting_.reset();
+        }
+        return result;
+    }
+    // Stops the worker. The stop is handed over even to a stuck thread, so that what
+    // was started stops once the thread gets to it; while one stop still waits there
+    // with nothing handed over after it, another adds nothing.
+    void Stop() {
+        if (!sent_ || (stopWaiting_ && !stopWaiting_->load())) {
+            return;
+        }
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        thread_->Run(
+            [slot = slot_, stopped] {
+                if (slot->worker) {
+                    slot->worker->Stop();
+                }
+                stopped->store(true);
+            },
+            WhenStuck::Queue);
+        stopWaiting_ = std::move(stopped);
+    }
+
+  private:
+    struct Slot {
+        std::unique_ptr<Worker> worker;  // touched in the audio thread only
+    };
+
+    std::shared_ptr<QtAudioThread> thread_;
+    std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
+    bool sent_ = false;  // a job has been handed over
+    // Whether the last job handed over, a stop, has run; none when it was no stop.
+    std::shared_ptr<std::atomic<bool>> stopWaiting_;
+};
+
 class QtCaptureStream final : public CaptureStream {
   public:
     QtCaptureStream(std::shared_ptr<QtAudioThread> thread, std::shared_ptr<CaptureRing> ring)
-        : thread_(std::move(thread)) {
-        thread_->Run([&] { worker_ = std::make_unique<CaptureWorker>(std::move(ring)); });
-    }
-    ~QtCaptureStream() override {
-        thread_->Run([this] { worker_.reset(); });
-    }
+        : worker_(std::move(thread)), ring_(std::move(ring)) {}
     HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) override {
         const QAudioDevice qtDevice = FindQtDevice(QMediaDevices::audioInputs(), device);
         if (qtDevice.isNull()) {
             return DSERR_GENERIC;
         }
-        bool started = false;
-        thread_->Run([&] { started = worker_->Start(qtDevice, ToQtFormat(format)); });
-        return started ? DS_OK : DSERR_GENERIC;
+        auto started = std::make_shared<bool>(false);
+        const AudioJobResult result =
+            worker_.Use([ring = ring_] { return std::make_unique<CaptureWorker>(ring); },
+                        [qtDevice, qtFormat = ToQtFormat(format), started](CaptureWorker& worker) {
+                            *started = worker.Start(qtDevice, qtFormat);
+                        });
+        if (result != AudioJobResult::Done) {
+            // A start that ends after all is stopped right after it.
+            worker_.Stop();
+            return DSERR_NORESPONSE;
+        }
+        return *started ? DS_OK : DSERR_GENERIC;
     }
-    void Stop() override {
-        thread_->Run([this] { worker_->Stop(); });
-    }
+    void Stop() override { worker_.Stop(); }
 
   private:
-    std::shared_ptr<QtAudioThread> thread_;
-    std::unique_ptr<CaptureWorker> worker_;  // lives in the audio thread
+    AudioWorker<CaptureWorker> worker_;
+    std::shared_ptr<CaptureRing> ring_;
 };
 
 class QtPlayStream final : public PlayStream {
   public:
-    QtPlayStream(std::shared_ptr<QtAudioThread> thread, const QAudioDevice& device,
+    QtPlayStream(std::shared_ptr<QtAudioThread> thread, QAudioDevice device,
                  const WAVEFORMATEX& format, std::shared_ptr<PlayProgress> progress)
-        : thread_(std::move(thread)) {
-        thread_->Run([&] {
-            worker_ = std::make_unique<PlayWorker>(device, ToQtFormat(format), std::move(progress));
-        });
-    }
-    ~QtPlayStream() override {
-        thread_->Run([this] { worker_.reset(); });
-    }
+        : worker_(std::move(thread)),
+          device_(std::move(device)),
+          format_(ToQtFormat(format)),
+          progress_(std::move(progress)) {}
+    ~QtPlayStream() override { loan_->Withdraw(); }
     bool Queue(const char* data, std::size_t bytes, std::vector<char> owned) override {
-        bool queued = false;
-        thread_->Run([&] { queued = worker_->Queue(data, bytes, std::move(owned)); });
-        return queued;
+        auto queued = std::make_shared<bool>(false);
+        const AudioJobResult result = worker_.Use(
+            [device = device_, format = format_, progress = progress_] {
+                return std::make_unique<PlayWorker>(device, format, progress);
+            },
+            [data, bytes, owned = std::move(owned), loan = loan_,
+             queued](PlayWorker& worker) mutable {
+                *queued = worker.Queue(data, bytes, std::move(owned), std::move(loan));
+            });
+        if (result != AudioJobResult::Done) {
+            // A failed play leaves the stream stopped, even if the job ends after all.
+            Stop();
+            return false;
+        }
+        return *queued;
     }
     void Stop() override {
-        thread_->Run([this] { worker_->Stop(); });
+        // Nothing lent so far is read after this, whenever the thread gets to the stop.
+        loan_->Withdraw();
+        loan_ = std::make_shared<PlayLoan>();
+        worker_.Stop();
+        // Stopped for the caller at once, even when the stop itself waits for a
+        // stuck thread: no sound of this play is read any more.
+        progress_->playing.store(false);
     }
 
   private:
-    std::shared_ptr<QtAudioThread> thread_;
-    std::unique_ptr<PlayWorker> worker_;  // lives in the audio thread
+    AudioWorker<PlayWorker> worker_;
+    QAudioDevice device_;
+    QAudioFormat format_;
+    std::shared_ptr<PlayProgress> progress_;
+    std::shared_ptr<PlayLoan> loan_ = std::make_shared<PlayLoan>();
 };
 
 class QtStreamBackend final : public StreamBackend {
