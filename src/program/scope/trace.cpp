@@ -6,6 +6,7 @@
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/readout.h"
+#include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -74,17 +75,6 @@ void DrawOverlay(Program& program, const Geometry& g) {
 
 }  // namespace
 
-double YFactor(const Program& program) {
-    switch (program.Form.RadioGroup1.ItemIndex()) {
-        case 1:
-            return 10.0;
-        case 2:
-            return 100.0;
-        default:
-            return 1.0;
-    }
-}
-
 double ComputeScreenTiming(Program& program) {
     program.ScreenBytes =
         program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
@@ -102,7 +92,7 @@ void DrawVoltAxis(Program& program) {
     DrawingState& drawing = program.Drawing;
     BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
     const std::int32_t step = program.TraceHeight / 20;
-    const double labelUnit = 0.005 * YFactor(program);
+    const double labelUnit = VoltLabelUnit(program.Form.RadioGroup1.ItemIndex());
     if (canvas) {
         // Volt labels always take the canvas's default (8-point) font, whatever the
         // time axis left on it, so they look the same on every grid.

@@ -23,8 +23,6 @@ struct TraceValues {
     std::int32_t SpectrumKind = 0;
 };
 
-// 1, 10 or 100 for the Y-scope items "0.1v", "1v" and "10v": the volt labels' factor.
-double YFactor(const Program& program);
 void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
 void DrawVoltAxis(Program& program);
 void DrawTimeAxis(Program& program);
