@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "support/short_string.h"
@@ -40,7 +41,7 @@ std::int32_t ReportLineHeight(std::int32_t fontHeight) {
 }
 
 void InfoBtnClick(Program& program) {
-    if (program.Mode == OperatingMode::ScopeRunning) program.Form.StartOscBtn.Click();
+    StopScope(program);
     program.Mode = OperatingMode::DriverReport;
     DrawDriverReport(program);
     UpdateControlPanel(program);

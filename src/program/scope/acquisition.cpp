@@ -3,36 +3,43 @@
 #include <cmath>
 #include <cstring>
 
-#include "program/scope/input_loss.h"
 #include "program/measure/trigger.h"
+#include "program/recording/recorder.h"
+#include "program/scope/input_loss.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
+void StopScope(Program& program) {
+    if (program.Mode != OperatingMode::ScopeRunning) return;
+    // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
+    program.AutoStart = false;
+    program.Mode = OperatingMode::ScopeStopped;
+    UpdateControlPanel(program);
+}
+
 void StartOscBtnClick(Program& program) {
+    if (program.Mode == OperatingMode::ScopeRunning) {
+        StopScope(program);
+        return;
+    }
     FormControls& form = program.Form;
     program.AutoStart = false;
-    if (program.Mode == OperatingMode::ScopeRunning) {
-        // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
-        program.Mode = OperatingMode::ScopeStopped;
-        form.ShowBtn.SetEnabled(false);
+    program.Mode = OperatingMode::ScopeRunning;
+    program.ShowFromMemory = false;
+    form.Timer1.SetEnabled(true);
+    program.RecordedData.Reset();
+    program.RecordedBytes = 0;
+    form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
+    form.ProgressBar1.SetPosition(0);
+    form.ShowBtn.SetEnabled(false);
+    program.RecordedSeconds = 0.0;
+    // An input that went away is looked for again at once.
+    if (program.InputLost) {
+        ReopenInput(program);
     } else {
-        program.Mode = OperatingMode::ScopeRunning;
-        program.ShowFromMemory = false;
-        form.Timer1.SetEnabled(true);
-        program.RecordedData.Reset();
-        program.RecordedBytes = 0;
-        form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
-        form.ProgressBar1.SetPosition(0);
-        form.ShowBtn.SetEnabled(false);
-        program.RecordedSeconds = 0.0;
-        // An input that went away is looked for again at once.
-        if (program.InputLost) {
-            ReopenInput(program);
-        } else {
-            ApplyTimeBase(program);
-        }
+        ApplyTimeBase(program);
     }
     UpdateControlPanel(program);
 }
@@ -43,7 +50,7 @@ void RecordingTick(Program& program, std::uint32_t now) {
     FormControls& form = program.Form;
     const std::uint32_t elapsed = now - program.RecordStartTick;
     if (elapsed > 0.98 * program.MaxRecordSeconds * 1000) {
-        form.RecordBtn.Click();
+        StopRecording(program);
     } else if (program.Audio.CaptureBuffer) {
         DWORD cursor = 0;
         if (program.Audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr) == DS_OK) {

@@ -17,7 +17,12 @@ struct AcquisitionValues {
     std::uint32_t LastTick = 0;  // 0 until the first tick
 };
 
+// Click of StartOscBtn: stops the running scope, or starts it afresh from any
+// other mode (the current recording is forgotten).
 void StartOscBtnClick(Program& program);
+// Stops the running scope as its button does: Mode 8 with the last trace frozen on
+// screen. Does nothing in other modes.
+void StopScope(Program& program);
 void Timer1Timer(Program& program);
 // Appends the samples captured since the last read; keeps the newest screenful.
 void ReadCapture(Program& program, HRESULT& result);

@@ -1,5 +1,6 @@
 #include "program/scope/input_loss.h"
 
+#include "program/recording/recorder.h"
 #include "program/recording/status_text.h"
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
@@ -101,5 +102,5 @@ void CheckRecordingInput(Program& program) {
     if (!audio.CaptureBuffer || audio.CaptureBuffer->GetStatus(&status) == DS_OK) return;
     program.InputLost = true;
     program.LostInputName = audio.CaptureDeviceName;
-    program.Form.RecordBtn.Click();
+    StopRecording(program);
 }
