@@ -50,8 +50,11 @@ void RecordingTick(Program& program, std::uint32_t now) {
     FormControls& form = program.Form;
     const std::uint32_t elapsed = now - program.RecordStartTick;
     if (elapsed > 0.98 * program.MaxRecordSeconds * 1000) {
+        // Stopped as by its button: the stop sets the panel, Show included.
         StopRecording(program);
-    } else if (program.Audio.CaptureBuffer) {
+        return;
+    }
+    if (program.Audio.CaptureBuffer) {
         DWORD cursor = 0;
         if (program.Audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr) == DS_OK) {
             form.ProgressBar1.SetMax(
