@@ -109,8 +109,8 @@ void Timer1Timer(Program& program) {
                 break;
             }
             ShowTriggeredScreen(program);
+            UpdateScreenTiming(program);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            program.ScrollStep = ScrollStepOfScreen(program);
             break;
         case OperatingMode::Recording:
             RecordingTick(program, now);
@@ -119,12 +119,13 @@ void Timer1Timer(Program& program) {
             PlayingTick(program);
             break;
         case OperatingMode::ShowingRecording:
+            UpdateScreenTiming(program);
             ReadShownPage(program, result);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            program.ScrollStep = ScrollStepOfScreen(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
         case OperatingMode::ScopeStopped:
+            UpdateScreenTiming(program);
             RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             break;
         default:
@@ -180,7 +181,6 @@ void ReadShownPage(Program& program, HRESULT& result) {
     AudioDevices& audio = program.Audio;
     const std::int32_t blockAlign = audio.CaptureFormat.nBlockAlign;
     if (blockAlign == 0) return;
-    program.ScreenBytes = blockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ShowOffset = blockAlign * (program.Form.ScrollBar1.Position() / blockAlign);
     const std::size_t screenBytes = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(program.ScreenBytes, 0)), program.ScopeBuffer.ByteSize());

@@ -11,9 +11,7 @@ struct Program;
 struct AcquisitionValues {
     std::int32_t CaptureReadPos = 0;  // bytes taken from the capture ring so far
     std::int32_t SampleCount = 0;     // samples held in ScopeBuffer
-    std::int32_t ScreenBytes = 0;
     std::int32_t ShowOffset = 0;  // first byte of the recording on screen (Mode 4)
-    std::int32_t ScrollStep = 0;
     std::uint32_t LastTick = 0;  // 0 until the first tick
 };
 
@@ -26,7 +24,8 @@ void StopScope(Program& program);
 void Timer1Timer(Program& program);
 // Appends the samples captured since the last read; keeps the newest screenful.
 void ReadCapture(Program& program, HRESULT& result);
-// Fills ScopeBuffer with the screenful of the recording at the scroll position.
+// Fills ScopeBuffer with the screenful (ScreenBytes) of the recording at the scroll
+// position.
 void ReadShownPage(Program& program, HRESULT& result);
 // Copies the bytes after the samples held and counts them.
 void AppendSamples(Program& program, const void* source, std::uint32_t bytes);

@@ -66,8 +66,18 @@ void ApplyTimeBase(Program& program) {
     }
 
     program.ScreenSamples = program.TraceWidth * program.SamplesPerPixel;
+    UpdateScreenTiming(program);
     if (program.Mode == OperatingMode::ShowingRecording) PageScrollBar(program);
     program.GridDirty = true;
+}
+
+void UpdateScreenTiming(Program& program) {
+    const AudioDevices& audio = program.Audio;
+    program.ScreenBytes = audio.CaptureFormat.nBlockAlign * program.TraceWidth *
+                          program.SamplesPerPixel;
+    program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
+    program.ScrollStep = static_cast<std::int32_t>(
+        std::lrint(audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10));
 }
 
 void PageScrollBar(Program& program) {

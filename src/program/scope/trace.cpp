@@ -75,18 +75,6 @@ void DrawOverlay(Program& program, const Geometry& g) {
 
 }  // namespace
 
-double ComputeScreenTiming(Program& program) {
-    program.ScreenBytes =
-        program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
-    program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
-    program.ScrollStep = ScrollStepOfScreen(program);
-    return 2 * std::numbers::pi / program.ScreenSeconds;
-}
-
-std::int32_t ScrollStepOfScreen(const Program& program) {
-    return RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
-}
-
 void DrawVoltAxis(Program& program) {
     const Geometry g = FrameGeometry(program);
     DrawingState& drawing = program.Drawing;
@@ -140,10 +128,12 @@ void DrawTimeAxis(Program& program) {
     drawing.MoveTo(g.Left - 10, g.CentreY);
     drawing.LineTo(g.W - g.Left, g.CentreY);
 
-    program.ScreenSeconds = static_cast<double>(program.TraceWidth) / program.SampleRate;
-    const double span = program.ScreenSeconds;
+    // The ticks' decade and the time-scope label go by the time of TraceWidth
+    // samples; the overlay's labels by the screen's timing.
+    const double span = static_cast<double>(program.TraceWidth) / program.SampleRate;
+    const double omega = 2 * std::numbers::pi / program.ScreenSeconds;
     double tick = 1000.0;
-    while (program.ScreenSeconds < tick) tick = tick / 10;
+    while (span < tick) tick = tick / 10;
     const std::int64_t tickSamples = std::llrint(program.SampleRate * tick);
     const std::int64_t screenSamples =
         static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
@@ -163,7 +153,6 @@ void DrawTimeAxis(Program& program) {
             if (!major || !canvas) continue;
             canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + program.TimeOffset));
             if (program.OverlayTrace != nullptr) {
-                const double omega = ComputeScreenTiming(program);
                 const double hertz = OverlayLabelHertz(program, offset, omega);
                 canvas->SetFontColor(OverlayColor);
                 canvas->TextOut(x, g.H - 90, FixedText(hertz, 3) + " Hz");

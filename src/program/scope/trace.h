@@ -16,7 +16,6 @@ struct TraceValues {
     bool GridDirty = false;
     BMFast GridBitmap;
     TColor BackColor = 0;
-    double ScreenSeconds = 0.0;
     double TimeOffset = 0.0;
     // The Fourier overlay curve and its kind; no overlay while null.
     const std::int16_t* OverlayTrace = nullptr;
@@ -26,8 +25,3 @@ struct TraceValues {
 void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
 void DrawVoltAxis(Program& program);
 void DrawTimeAxis(Program& program);
-// Sets ScreenBytes, ScreenSeconds and ScrollStep for the screen; returns 2 pi / ScreenSeconds.
-double ComputeScreenTiming(Program& program);
-// A tenth of a screen in bytes of the playback rate: the scroll step of the
-// recorded view, Round(nSamplesPerSec x ScreenSeconds / 10).
-std::int32_t ScrollStepOfScreen(const Program& program);
