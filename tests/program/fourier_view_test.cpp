@@ -96,7 +96,10 @@ class FourierViewTest : public RecorderFixture {
         return {program.OverlayTrace, count};
     }
 
-    void Render() { RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel); }
+    void Render() {
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        ShowFrame(program);
+    }
     const BMFast& Frame() const { return *program.Drawing.DrawBitmap; }
 };
 

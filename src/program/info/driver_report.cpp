@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "program/scope/acquisition.h"
+#include "program/scope/trace.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "support/short_string.h"
@@ -65,7 +66,5 @@ void DrawDriverReport(Program& program) {
             canvas->TextOut(ReportLeft, line.Y, line.Text);
         }
     }
-    if (program.Form.PaintBox1.Surface != nullptr) {
-        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
-    }
+    ShowFrame(program);
 }

@@ -110,7 +110,8 @@ void Timer1Timer(Program& program) {
             }
             ShowTriggeredScreen(program);
             UpdateScreenTiming(program);
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             break;
         case OperatingMode::Recording:
             RecordingTick(program, now);
@@ -121,12 +122,14 @@ void Timer1Timer(Program& program) {
         case OperatingMode::ShowingRecording:
             UpdateScreenTiming(program);
             ReadShownPage(program, result);
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
         case OperatingMode::ScopeStopped:
             UpdateScreenTiming(program);
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             break;
         default:
             break;

@@ -166,7 +166,7 @@ void DrawTimeAxis(Program& program) {
     }
 }
 
-void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
+void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
     DrawingState& drawing = program.Drawing;
     if (!drawing.DrawBitmap) return;
     BMFast& bitmap = *drawing.DrawBitmap;
@@ -224,6 +224,9 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
     DrawMeasureLayer(program);
-    if (program.Form.PaintBox1.Surface != nullptr)
-        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
+}
+
+void ShowFrame(Program& program) {
+    if (!program.Drawing.DrawBitmap || program.Form.PaintBox1.Surface == nullptr) return;
+    program.Drawing.DrawBitmap->BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
 }

@@ -22,6 +22,12 @@ struct TraceValues {
     std::int32_t SpectrumKind = 0;
 };
 
-void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
+// Composes one frame in DrawBitmap: the grid (drawn afresh when GridDirty is set,
+// otherwise copied from GridBitmap), the trace of SampleCount samples, the marks,
+// the Fourier overlay and the measure layer.
+void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
+// Shows DrawBitmap on the paint box in one copy; without a surface (under test) it
+// does nothing.
+void ShowFrame(Program& program);
 void DrawVoltAxis(Program& program);
 void DrawTimeAxis(Program& program);
