@@ -6,6 +6,7 @@
 #include "program/measure/trigger.h"
 #include "program/recording/recorder.h"
 #include "program/scope/input_loss.h"
+#include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
@@ -96,6 +97,7 @@ void Timer1Timer(Program& program) {
     }
     const std::uint32_t now = program.Services.Ticks.GetTickCount();
     program.LastTick = now;
+    AgeSoundLostMark(program, now);
     HRESULT result = DS_OK;
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:
@@ -152,6 +154,11 @@ void ReadCapture(Program& program, HRESULT& result) {
     if (!audio.CaptureBuffer) return;
     DWORD cursor = 0;
     result = audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr);
+    // Sound was lost since the last read: what is held would join two moments.
+    if (result == DSERR_CAPTURELAPPED) {
+        DropLostSound(program, cursor);
+        return;
+    }
     if (result != DS_OK) return;
 
     const auto ring = static_cast<std::int64_t>(audio.CaptureBufferDesc.dwBufferBytes);
@@ -164,6 +171,11 @@ void ReadCapture(Program& program, HRESULT& result) {
         DWORD bytes2 = 0;
         result = audio.CaptureBuffer->Lock(static_cast<DWORD>(readPos), static_cast<DWORD>(bytes),
                                            &region1, &bytes1, &region2, &bytes2, 0);
+        // Lost after the position query: the span read up to the cursor has a gap.
+        if (result == DSERR_CAPTURELAPPED) {
+            DropLostSound(program, cursor);
+            return;
+        }
         if (result == DS_OK) {
             AppendSamples(program, region1, bytes1);
             if (region2 != nullptr) AppendSamples(program, region2, bytes2);

@@ -23,6 +23,8 @@ void StartOscBtnClick(Program& program);
 void StopScope(Program& program);
 void Timer1Timer(Program& program);
 // Appends the samples captured since the last read; keeps the newest screenful.
+// When the ring reports that sound was lost in between, drops what it holds instead
+// and reads on from the new cursor (lost_sound.h).
 void ReadCapture(Program& program, HRESULT& result);
 // Fills ScopeBuffer with the screenful (ScreenBytes) of the recording at the scroll
 // position.

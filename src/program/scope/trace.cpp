@@ -6,6 +6,7 @@
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/readout.h"
+#include "program/scope/lost_sound.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
@@ -224,6 +225,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
     DrawMeasureLayer(program);
+    DrawSoundLostMark(program);
 }
 
 void ShowFrame(Program& program) {
