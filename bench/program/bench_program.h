@@ -3,7 +3,7 @@
 // scope as the window's first resize does.
 #pragma once
 
-#include "audio/virtual_sound.h"
+#include "audio/virtual/virtual_sound_system.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "against_cp.h"
-#include "audio/virtual_sound.h"
+#include "audio/virtual/virtual_sound_system.h"
 #include "program/bench_program.h"
 #include "program/files/wav_load.h"
 #include "program/files/wav_save.h"

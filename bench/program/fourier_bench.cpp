@@ -15,7 +15,7 @@
 #include <memory>
 #include <numbers>
 
-#include "audio/virtual_sound.h"
+#include "audio/virtual/virtual_sound_system.h"
 #include "program/bench_program.h"
 #include "program/fourier/fourier_view.h"
 #include "program/fourier/key_commands.h"

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "audio/sound_layer.h"
+#include "audio/api/sound_layer.h"
+#include "audio/create_sound_system.h"
 #include "program/shell/start_up.h"
 #include "support/modal_runner.h"
 #include "support/qt_dialogs.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio/qt_audio_workers.h"
+#include "audio/qt/qt_capture_worker.h"
 
 namespace {
 

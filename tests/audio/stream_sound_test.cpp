@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/stream_backend.h"
+#include "audio/stream/stream_sound_system.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ struct Played {
 class ScriptedCapture final : public CaptureStream {
   public:
     explicit ScriptedCapture(bool refuse) : refuse_(refuse) {}
-    bool Start(const StreamDevice&, const WAVEFORMATEX&) override { return !refuse_; }
+    HRESULT Start(const StreamDevice&, const WAVEFORMATEX&) override {
+        return refuse_ ? DSERR_GENERIC : DS_OK;
+    }
     void Stop() override {}
 
   private:

@@ -1,6 +1,7 @@
 // The virtual backend on the stepped clock: exact cursors, the ring, locks,
 // one-pass capture, what the outputs keep, signals and failure injection.
-#include "audio/virtual_sound.h"
+#include "audio/create_sound_system.h"
+#include "audio/virtual/virtual_sound_system.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

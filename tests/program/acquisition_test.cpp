@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "audio/virtual_sound.h"
+#include "audio/virtual/virtual_sound_system.h"
 #include "drawing/memory_surface.h"
 #include "program/program_fixture.h"
 

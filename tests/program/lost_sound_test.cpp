@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/capture_ring.h"
+#include "audio/api/capture_ring.h"
 #include "program/frame_text.h"
 #include "program/measure/measure_keys.h"
 #include "program/recorder_fixture.h"

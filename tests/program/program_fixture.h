@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/virtual_sound.h"
+#include "audio/virtual/virtual_sound_system.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "audio/create_sound_system.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"

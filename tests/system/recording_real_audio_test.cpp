@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/create_sound_system.h"
 #include "program/shell/form_controls.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "audio/devices.h"
+#include "audio/create_sound_system.h"
+#include "program/sound/audio_devices.h"
 #include "support/services.h"
 
 namespace {

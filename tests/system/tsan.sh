@@ -10,7 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$root/build-tsan}"
-targets=(audio_ring_writer_test audio_virtual_sound_test audio_devices_test program_tests
+targets=(audio_ring_writer_test audio_virtual_sound_test program_tests
          audio_real_audio_test input_loss_real_audio_test)
 
 launcher=()
@@ -28,7 +28,6 @@ run() {
 }
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_ring_writer_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_virtual_sound_test"
-OSCILLOSCOPE_AUDIO=virtual run "$build/tests/audio/audio_devices_test"
 OSCILLOSCOPE_AUDIO=virtual run "$build/tests/program/program_tests"
 for backend in pulse qt; do
   export OSCILLOSCOPE_AUDIO="$backend"

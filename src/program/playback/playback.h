@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "audio/sound_layer.h"
+#include "audio/api/sound_layer.h"
 #include "samples/sample_block.h"
 
 struct Program;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/sound_layer.h"
+#include "audio/api/sound_layer.h"
 
 struct Program;
 

@@ -32,28 +32,12 @@ void NoteInputLost(Program& program, std::uint32_t now) {
 
 namespace {
 
-// The first capture device whose description holds the chosen text, opened; false
-// when there is none or it cannot be opened. The name of the lost input stays
-// until another is found.
+// The input chosen by the rule of the start, opened; false when there is none or it
+// cannot be opened. The name of the lost input stays until another is found.
 bool ChooseInput(Program& program) {
     AudioDevices& audio = program.Audio;
     SoundSystem& sound = program.Services.Sound;
-    const std::string previous = audio.CaptureDeviceName;
-    audio.CaptureDeviceName.clear();
-    audio.CaptureDescriptions.clear();
-    sound.DirectSoundCaptureEnumerateA(CaptureEnumCallback, &audio);
-    if (audio.CaptureDeviceName.empty()) {
-        audio.CaptureDeviceName = previous;
-        return false;
-    }
-    if (sound.DirectSoundCaptureCreate8(&audio.CaptureDeviceGuid, audio.CaptureDevice, nullptr) !=
-        DS_OK) {
-        return false;
-    }
-    audio.CaptureCaps = DSCCAPS{};
-    audio.CaptureCaps.dwSize = DSCCapsSize;
-    audio.LastResult = audio.CaptureDevice->GetCaps(&audio.CaptureCaps);
-    return true;
+    return ChooseCaptureDevice(audio, sound) && OpenChosenCaptureDevice(audio, sound) == DS_OK;
 }
 
 }  // namespace

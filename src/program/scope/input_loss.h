@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/sound_layer.h"
+#include "audio/api/sound_layer.h"
 
 struct Program;
 struct AudioDevices;

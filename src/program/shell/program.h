@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/devices.h"
+#include "program/sound/audio_devices.h"
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
 #include "program/fourier/key_commands.h"

@@ -1,0 +1,22 @@
+// The signal the virtual capture devices deliver, and how it is read from the
+// OSCILLOSCOPE_VIRTUAL_SIGNAL syntax (virtual_sound_system.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VirtualSignal {
+    enum class Kind { Sine, Square, Silence, WavFile };
+    Kind kind = Kind::Sine;
+    double frequency = 440.0;              // Hz
+    double amplitude = 0.5;                // fraction of full scale (32767)
+    std::vector<std::int16_t> wavSamples;  // WavFile: played in a loop
+};
+
+// Reads a 16-bit PCM mono WAV file into a WavFile signal. On failure returns
+// false and puts a readable reason into `error`.
+bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& error);
+
+// Parses the OSCILLOSCOPE_VIRTUAL_SIGNAL syntax.
+bool ParseVirtualSignal(const std::string& text, VirtualSignal& signal, std::string& error);

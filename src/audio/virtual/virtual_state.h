@@ -1,0 +1,96 @@
+// Inside the virtual sound system: the state its objects share.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/api/buffer_checks.h"
+#include "audio/virtual/virtual_sound_system.h"
+
+struct VirtualState {
+    VirtualSoundSystem::TimeMode mode = VirtualSoundSystem::TimeMode::Stepped;
+    std::uint64_t steppedNanoseconds = 0;
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+
+    std::vector<std::string> captureDevices{"Virtual Audio Input"};
+    std::vector<std::string> outputDevices{"Virtual Audio Output"};
+    VirtualSignal signal;
+    DSCAPS outputCaps{};
+    DWORD minimumRate = 100;
+    DWORD maximumRate = 200000;
+    bool captureAway = false;  // SetCaptureDevicesPresent(false)
+    bool outputAway = false;
+    bool serverSilent = false;  // SetServerAnswering(false)
+    // Each time the running captures were made to fail, oldest first: a capture
+    // fails at the first of them after its start.
+    struct CaptureLoss {
+        std::uint64_t nanoseconds = 0;
+        HRESULT reason = DSERR_NODRIVER;
+    };
+    std::vector<CaptureLoss> captureLosses;
+    std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
+    std::uint64_t captureJitterNanoseconds = 0;
+
+    struct Failure {
+        HRESULT code = DSERR_GENERIC;
+        int times = -1;
+    };
+    std::map<VirtualOp, Failure> failures;
+    std::map<VirtualOp, int> calls;
+
+    // Something that plays: an entry of `played` that grows with time until it ends
+    // or is stopped.
+    struct ActivePlay {
+        std::size_t index = 0;
+        std::uint64_t startNanoseconds = 0;
+        DWORD rate = 0;
+        DWORD blockAlign = 0;
+        const void* owner = nullptr;
+    };
+    std::vector<PlayedSound> played;
+    std::vector<ActivePlay> playing;
+    std::map<const void*, std::size_t> latestPlay;  // owner -> its latest entry of `played`
+
+    std::vector<std::string> freed;
+    int live = 0;
+
+    struct WaveOut {
+        WAVEFORMATEX format{};
+    };
+    std::map<HWAVEOUT, WaveOut> waveOuts;
+    HWAVEOUT nextWaveOut = 1;
+
+    VirtualState();
+
+    std::uint64_t Now() const;
+    // Counts the call; a forced failure's code, otherwise DS_OK.
+    HRESULT Check(VirtualOp op);
+
+    // Starts a play of `data` in `format` on the time grid; returns its entry.
+    std::size_t StartPlay(PlayedSound::Source source, const WAVEFORMATEX& format,
+                          std::vector<std::uint8_t> data, const void* owner);
+    // Brings bytesPlayed of every active play up to now and drops finished ones.
+    void UpdatePlays();
+    // Ends the plays of `owner` where they are now.
+    void StopPlays(const void* owner);
+    bool IsPlaying(const void* owner);
+    // Bytes played of the owner's latest play (0 if none).
+    DWORD BytesPlayed(const void* owner);
+    // Stops the owner's plays and forgets it (the owner is going away).
+    void ForgetOwner(const void* owner);
+    // Every running capture fails now with `reason`.
+    void LoseCaptures(HRESULT reason);
+    // Whatever plays ends where it is now.
+    void EndPlays();
+
+    const std::vector<std::string>& ListedCaptureDevices() const;
+    const std::vector<std::string>& ListedOutputDevices() const;
+
+    // The signal's sample `frame` at `rate`.
+    std::int16_t SignalSample(std::uint64_t frame, DWORD rate) const;
+
+    GUID DeviceGuid(int kind, std::size_t index) const;
+};

@@ -1,0 +1,218 @@
+#include "program/sound/audio_devices.h"
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "support/services.h"
+#include "support/short_string.h"
+
+namespace {
+
+// A mono 16-bit PCM format at `rate`.
+void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate) {
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = static_cast<DWORD>(rate);
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = static_cast<WORD>((format.wBitsPerSample / 8) * format.nChannels);
+    format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+}
+
+// Round(rate x seconds) frames of `format`, in bytes. The product is formed in
+// extended precision: 22050 x 0.13 (the double nearest 0.13) is a hair above
+// 2866.5 and gives 2867 frames, where double arithmetic would land on 2866.5 and
+// round to 2866. A product that is negative, not a number or too large for a
+// buffer gives 0 bytes, which every buffer creation refuses.
+DWORD BufferBytes(const WAVEFORMATEX& format, double seconds) {
+    const long double frames = std::nearbyintl(static_cast<long double>(format.nSamplesPerSec) *
+                                               static_cast<long double>(seconds));
+    const long double bytes = frames * format.nBlockAlign * format.nChannels;
+    if (!(bytes >= 0.0L) || bytes > 4294967295.0L) {
+        return 0;
+    }
+    return static_cast<DWORD>(frames) * format.nBlockAlign * format.nChannels;
+}
+
+// The first device whose description contains `text` (case-sensitive) stops the
+// enumeration with its GUID and description, cut to 255 characters (the audio
+// server's descriptions are UTF-8); the primary driver entry is skipped.
+int TakeMatchingDevice(GUID* guid, const char* description, const char* text, GUID& chosenGuid,
+                       std::string& chosenName) {
+    if (guid == nullptr || description == nullptr) {
+        return 1;
+    }
+    if (std::strstr(description, text) == nullptr) {
+        return 1;
+    }
+    chosenGuid = *guid;
+    chosenName = CutCharacters(description, MaxDeviceNameLength);
+    return 0;
+}
+
+}  // namespace
+
+AudioDevices::~AudioDevices() {
+    ReleaseSoundObjects(*this);
+}
+
+void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result) {
+    result = system.DirectSoundCreate8(nullptr, devices.SoundDevice, nullptr);
+    if (result != DS_OK) {
+        return;
+    }
+    result = devices.SoundDevice->SetCooperativeLevel(window, DSSCL_PRIORITY);
+    if (result != DS_OK) {
+        return;
+    }
+    devices.PrimaryBufferDesc = DSBUFFERDESC{};
+    devices.PrimaryBufferDesc.dwSize = DSBufferDescSize;
+    devices.PrimaryBufferDesc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+    result = devices.SoundDevice->CreateSoundBuffer(&devices.PrimaryBufferDesc,
+                                                    devices.PrimaryBuffer, nullptr);
+    if (result != DS_OK) {
+        return;
+    }
+    devices.OutputCaps.dwSize = DSCapsSize;
+    result = devices.SoundDevice->GetCaps(&devices.OutputCaps);
+    if (result != DS_OK) {
+        return;
+    }
+    system.DirectSoundEnumerateA(OutputEnumCallback, &devices);
+    const DWORD mixing = devices.OutputCaps.dwMaxHwMixingAllBuffers;
+    if (1 < mixing && mixing <= static_cast<DWORD>(devices.BufferCount)) {
+        devices.BufferCount = static_cast<std::int32_t>(mixing) - 1;
+    }
+}
+
+bool ChooseCaptureDevice(AudioDevices& devices, SoundSystem& system) {
+    const std::string previous = devices.CaptureDeviceName;
+    devices.CaptureDeviceName.clear();
+    devices.CaptureDescriptions.clear();
+    system.DirectSoundCaptureEnumerateA(CaptureEnumCallback, &devices);
+    if (devices.CaptureDeviceName.empty()) {
+        devices.CaptureDeviceName = previous;
+        return false;
+    }
+    return true;
+}
+
+HRESULT OpenChosenCaptureDevice(AudioDevices& devices, SoundSystem& system) {
+    const HRESULT result = system.DirectSoundCaptureCreate8(&devices.CaptureDeviceGuid,
+                                                            devices.CaptureDevice, nullptr);
+    if (result != DS_OK) {
+        return result;
+    }
+    devices.CaptureCaps = DSCCAPS{};
+    devices.CaptureCaps.dwSize = DSCCapsSize;
+    devices.LastResult = devices.CaptureDevice->GetCaps(&devices.CaptureCaps);
+    return result;
+}
+
+void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
+                       bool& startFailed, HRESULT& result) {
+    if (!ChooseCaptureDevice(devices, system)) {
+        std::cerr << MissingMicrophoneReport(devices.CaptureDescriptionText,
+                                             devices.CaptureDescriptions)
+                  << std::flush;
+        dialogs.ShowMessage("cannot find a microphone");
+        startFailed = true;
+        return;
+    }
+    result = OpenChosenCaptureDevice(devices, system);
+}
+
+void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result,
+                       double seconds) {
+    if (!devices.CaptureDevice) {
+        return;
+    }
+    devices.CaptureFormat = WAVEFORMATEX{};
+    FillMonoFormat(devices.CaptureFormat, sampleRate);
+    devices.CaptureFormat.cbSize = 18;
+
+    devices.CaptureBufferDesc = DSCBUFFERDESC{};
+    devices.CaptureBufferDesc.dwSize = DSCBufferDescSize;
+    devices.CaptureBufferDesc.dwFlags = DSCBCAPS_WAVEMAPPED;
+    devices.CaptureBufferDesc.dwBufferBytes = BufferBytes(devices.CaptureFormat, seconds);
+    devices.CaptureBufferDesc.lpwfxFormat = &devices.CaptureFormat;
+
+    result = devices.CaptureDevice->CreateCaptureBuffer(&devices.CaptureBufferDesc,
+                                                        devices.CaptureBuffer, nullptr);
+    if (result != DS_OK) {
+        return;
+    }
+    result = devices.CaptureBuffer->GetFormat(&devices.CaptureFormat, WaveFormatBytes, nullptr);
+    if (result != DS_OK) {
+        return;
+    }
+    devices.CaptureBufferCaps = DSCBCAPS{};
+    devices.CaptureBufferCaps.dwSize = DSCBCapsSize;
+    result = devices.CaptureBuffer->GetCaps(&devices.CaptureBufferCaps);
+}
+
+void SetUpPlaybackFormat(AudioDevices& devices, std::int32_t sampleRate, double recordedSeconds,
+                         HRESULT& result) {
+    FillMonoFormat(devices.PlaybackFormat, sampleRate);
+    devices.PlaybackFormat.cbSize = 0;
+    if (!devices.PrimaryBuffer) {
+        return;
+    }
+    result = devices.PrimaryBuffer->SetFormat(&devices.PlaybackFormat);
+    if (result != DS_OK) {
+        return;
+    }
+    devices.PlaybackBufferDesc = DSBUFFERDESC{};
+    devices.PlaybackBufferDesc.dwSize = DSBufferDescSize;
+    devices.PlaybackBufferDesc.dwFlags = DSBCAPS_STATIC;
+    devices.PlaybackBufferDesc.dwBufferBytes = BufferBytes(devices.PlaybackFormat, recordedSeconds);
+    devices.PlaybackBufferDesc.lpwfxFormat = &devices.PlaybackFormat;
+    AllocateBufferList(devices);
+}
+
+void AllocateBufferList(AudioDevices& devices) {
+    for (std::int32_t i = 0; i < devices.BufferCount && i < BufferListLength; ++i) {
+        sbtype& entry = devices.BufferList[static_cast<std::size_t>(i)];
+        entry.data.reset();
+        entry.size = static_cast<std::int32_t>(devices.PlaybackBufferDesc.dwBufferBytes);
+        entry.data = std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(devices.PlaybackBufferDesc.dwBufferBytes));
+    }
+}
+
+std::string MissingMicrophoneReport(const std::string& text,
+                                    const std::vector<std::string>& descriptions) {
+    std::string report = "cannot find a microphone: no input description contains \"" + text +
+                         "\" (option D sets the text)\n";
+    if (descriptions.empty()) return report + "There are no inputs.\n";
+    report += "Inputs:\n";
+    for (const std::string& description : descriptions) report += "  " + description + "\n";
+    return report;
+}
+
+int OutputEnumCallback(GUID* guid, const char* description, const char* /*module*/, void* context) {
+    auto& devices = *static_cast<AudioDevices*>(context);
+    return TakeMatchingDevice(guid, description, "Audio", devices.OutputDeviceGuid,
+                              devices.OutputDeviceName);
+}
+
+int CaptureEnumCallback(GUID* guid, const char* description, const char* /*module*/,
+                        void* context) {
+    auto& devices = *static_cast<AudioDevices*>(context);
+    if (guid != nullptr && description != nullptr) {
+        devices.CaptureDescriptions.emplace_back(description);
+    }
+    return TakeMatchingDevice(guid, description, devices.CaptureDescriptionText.c_str(),
+                              devices.CaptureDeviceGuid, devices.CaptureDeviceName);
+}
+
+void ReleaseSoundObjects(AudioDevices& devices) {
+    for (sbtype& entry : devices.BufferList) {
+        entry.buffer.reset();
+    }
+    devices.CaptureBuffer.reset();
+    devices.CaptureDevice.reset();
+    devices.PlayBuffer.reset();
+    devices.PrimaryBuffer.reset();
+    devices.SoundDevice.reset();
+}

@@ -1,0 +1,113 @@
+// The program's sound objects: the output device with its primary buffer, the
+// capture device and its ring, the playback buffer, the two sound formats, the
+// buffer descriptions, the capability records and the buffer list. Values owned
+// elsewhere (the sample rate, the recording's length, the main window) come in as
+// parameters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/api/sound_layer.h"
+
+class Dialogs;
+
+// One entry of the buffer list: a buffer reference and a memory block it owns.
+struct sbtype {
+    SoundRef<IDirectSoundBuffer> buffer;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t size = 0;
+};
+
+constexpr int BufferListLength = 32;
+constexpr std::size_t MaxDeviceNameLength = 255;
+
+struct AudioDevices {
+    SoundRef<IDirectSound8> SoundDevice;
+    SoundRef<IDirectSoundBuffer> PrimaryBuffer;
+    SoundRef<IDirectSoundCapture8> CaptureDevice;
+    SoundRef<IDirectSoundCaptureBuffer> CaptureBuffer;
+    SoundRef<IDirectSoundBuffer> PlayBuffer;
+
+    WAVEFORMATEX CaptureFormat{};
+    WAVEFORMATEX PlaybackFormat{};  // nSamplesPerSec 0 until the first SetUpPlaybackFormat
+    DSBUFFERDESC PrimaryBufferDesc{};
+    DSBUFFERDESC PlaybackBufferDesc{};
+    DSCBUFFERDESC CaptureBufferDesc{};
+    DSCAPS OutputCaps{};
+    DSCCAPS CaptureCaps{};
+    DSCBCAPS CaptureBufferCaps{};
+
+    GUID CaptureDeviceGuid{};
+    GUID OutputDeviceGuid{};
+    std::string CaptureDeviceName;  // at most 255 characters; empty until found
+    std::string OutputDeviceName;
+    // The text the chosen capture device's description must contain.
+    std::string CaptureDescriptionText = "Audio";
+    // The capture descriptions the last enumeration went through (all of them when
+    // none matched).
+    std::vector<std::string> CaptureDescriptions;
+
+    std::array<sbtype, BufferListLength> BufferList{};
+    std::int32_t BufferCount = 2;
+    HRESULT LastResult = DS_OK;
+
+    AudioDevices() = default;
+    AudioDevices(const AudioDevices&) = delete;
+    AudioDevices& operator=(const AudioDevices&) = delete;
+    // Releases the sound objects in the shutdown order (ReleaseSoundObjects).
+    ~AudioDevices();
+};
+
+// Opens the default output device, its primary buffer and capabilities, finds the
+// output's name and trims BufferCount to the hardware mixing buffers. Each step
+// stores its code in `result`; the first failure ends it.
+void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result);
+
+// The input rule: the first capture device whose description contains
+// CaptureDescriptionText ("Audio" unless set) becomes CaptureDeviceGuid and
+// CaptureDeviceName, and CaptureDescriptions lists the descriptions gone through.
+// False when none matches; the name then stays as it was.
+bool ChooseCaptureDevice(AudioDevices& devices, SoundSystem& system);
+
+// Opens the chosen capture device and reads its capabilities (into LastResult);
+// the code of the opening.
+HRESULT OpenChosenCaptureDevice(AudioDevices& devices, SoundSystem& system);
+
+// Chooses the capture device and opens it. Without one: the descriptions found are
+// listed on stderr, the message "cannot find a microphone" goes through `dialogs`,
+// startFailed := true, and nothing is opened.
+void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dialogs,
+                       bool& startFailed, HRESULT& result);
+
+// Replaces CaptureBuffer by a new, not started ring of Round(sampleRate x seconds)
+// samples in CaptureFormat (the old one is released first; on failure it stays nil).
+// Without a capture device it does nothing and leaves `result`.
+void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result,
+                       double seconds);
+
+// Fills PlaybackFormat at sampleRate, sets it on the primary buffer, then fills
+// PlaybackBufferDesc for a recording of recordedSeconds and allocates the buffer
+// list. A failed SetFormat leaves the description and the list as they were.
+void SetUpPlaybackFormat(AudioDevices& devices, std::int32_t sampleRate, double recordedSeconds,
+                         HRESULT& result);
+
+// Gives each of the first BufferCount entries a fresh block of
+// PlaybackBufferDesc.dwBufferBytes bytes (untouched, so it costs no memory).
+void AllocateBufferList(AudioDevices& devices);
+
+// What stderr shows when no capture description contains `text`: the text looked
+// for and every description found, one a line.
+std::string MissingMicrophoneReport(const std::string& text,
+                                    const std::vector<std::string>& descriptions);
+
+// Enumeration callbacks; context is the AudioDevices to fill.
+int OutputEnumCallback(GUID* guid, const char* description, const char* module, void* context);
+int CaptureEnumCallback(GUID* guid, const char* description, const char* module, void* context);
+
+// Shutdown: the buffer references of all 32 BufferList entries, then CaptureBuffer,
+// CaptureDevice, PlayBuffer, PrimaryBuffer and SoundDevice, in that order.
+void ReleaseSoundObjects(AudioDevices& devices);
