@@ -106,7 +106,7 @@ void StopRecording(Program& program) {
                    "Stopped. Press \"PLAY\" to hear " + std::to_string(program.RecordedBytes) +
                        " bytes. (" + StatusSeconds(program.RecordedBytes, bytesPerSecond) +
                        " seconds)",
-                   program.InputLost ? RecordingCutRemark : "");
+                   RecordingEndRemark(program));
     form.ProgressBar1.SetPosition(0);
     form.ScrollBar1.SetPosition(0);
     if (program.RecordedBytes > 0) {

@@ -38,7 +38,7 @@ void StartOscBtnClick(Program& program) {
     program.RecordedSeconds = 0.0;
     // An input that went away is looked for again at once.
     if (program.InputLost) {
-        ReopenInput(program);
+        RetryInputNow(program);
     } else {
         ApplyTimeBase(program);
     }
@@ -106,8 +106,8 @@ void Timer1Timer(Program& program) {
                 break;
             }
             ReadCapture(program, result);
-            if (CaptureInputGone(program.Audio)) {
-                NoteInputLost(program, now);
+            if (const HRESULT failure = CaptureInputFailure(program.Audio); failure != DS_OK) {
+                NoteInputLost(program, now, failure);
                 break;
             }
             ShowTriggeredScreen(program);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "audio/api/sound_layer.h"
+
 class TrackBar;
 struct Program;
 
@@ -35,7 +37,10 @@ std::int32_t IndexOfSampleRate(const TimeBaseValues& values, std::int32_t rate);
 
 // The change handler shared by the three track bars.
 void TrackBar1Change(Program& program);
-void ApplyTimeBase(Program& program);
+// Applies the track bars; in Mode 1 the scope's ring is made afresh and started.
+// The code of the first sound call that failed (the rest is then left undone), or
+// DS_OK.
+HRESULT ApplyTimeBase(Program& program);
 // Sets ScreenBytes, ScreenSeconds and ScrollStep from the time base, the trace's
 // width and the two sound formats. Runs wherever one of them changes and before
 // each frame is drawn; drawing only reads the values.
