@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/measure/measure_keys.h"
 #include "program/recorder_fixture.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(InputLossTest, StopAndStartLookForTheInputAtOnce) {
 }
 
 TEST_F(InputLossTest, ScopeSaysTheServerDoesNotAnswerAndTriesItLessAndLessOften) {
+    MeasureKeyPress(program, 'T');  // the trigger's screens, too, start afresh on return
     Ticks(1000);
     sound.SetServerAnswering(false);
     Tick(20);

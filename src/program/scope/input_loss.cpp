@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "program/measure/trigger.h"
 #include "program/recording/recorder.h"
 #include "program/recording/status_text.h"
 #include "program/scope/time_base.h"
@@ -78,9 +79,10 @@ bool ReopenInput(Program& program) {
         program.LostInputName.clear();
         ++program.InputRecoveries;
         // The new ring starts at 0 with new sound; nothing from before the loss is
-        // shown again.
+        // shown again, the trigger's screens included.
         program.CaptureReadPos = 0;
         program.SampleCount = 0;
+        ForgetTriggerHistory(program);
         program.GridDirty = true;
         UpdateControlPanel(program);
         return true;
