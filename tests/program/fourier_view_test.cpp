@@ -196,7 +196,10 @@ TEST_F(FourierViewTest, CurveAfterASpectrumShowsItsOwnLabels) {
     const std::int32_t tickX = left + 1100 / program.SamplesPerPixel;
     const std::int32_t labelTop = Frame().Height - 90;
     const auto labelAtTick = [&] {
-        return FixedText(OverlayLabelHertz(program, 1100, 2 * std::numbers::pi / program.ScreenSeconds), 3) + " Hz";
+        return FixedText(
+                   OverlayLabelHertz(program, 1100, 2 * std::numbers::pi / program.ScreenSeconds),
+                   3) +
+               " Hz";
     };
 
     program.Form.FSButton.Click();

@@ -167,8 +167,8 @@ TEST_P(RecordingFailureTest, RecordingKeepsWhatCameBeforeAndEndsAsAStop) {
     ASSERT_EQ(program.RecordedBytes, 44'100u);
     EXPECT_TRUE(IsRamp(program.RecordedData.Samples()));
     EXPECT_EQ(program.RecordedSeconds, 1.0);
-    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear 44100 bytes. (1.00 seconds)",
-                                 c.Remark));
+    EXPECT_EQ(Screen(),
+              ScreenOf("Stopped. Press \"PLAY\" to hear 44100 bytes. (1.00 seconds)", c.Remark));
     const FormControls& f = program.Form;
     EXPECT_TRUE(f.PlaySoundBtn.Enabled());
     EXPECT_TRUE(f.SaveBtn.Enabled());
@@ -187,10 +187,10 @@ TEST_P(RecordingFailureTest, RecordingKeepsWhatCameBeforeAndEndsAsAStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, RecordingFailureTest,
-    testing::Values(
-        RecordingFailure{"ServerGone", &VirtualSoundSystem::SetServerPresent, RecordingCutRemark},
-        RecordingFailure{"ServerNotAnswering", &VirtualSoundSystem::SetServerAnswering,
-                         RecordingUnansweredRemark}),
+    testing::Values(RecordingFailure{"ServerGone", &VirtualSoundSystem::SetServerPresent,
+                                     RecordingCutRemark},
+                    RecordingFailure{"ServerNotAnswering", &VirtualSoundSystem::SetServerAnswering,
+                                     RecordingUnansweredRemark}),
     testing::PrintToStringParamName());
 
 TEST_F(InputLossTest, PlaybackWhoseOutputGoesAwayReturnsToMode7) {

@@ -86,12 +86,12 @@ TEST_P(LapTest, NextScreenHoldsOnlySoundFromAfterTheLoss) {
     EXPECT_TRUE(IsRamp(Shown(), lostAt));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, LapTest,
-    testing::Values(LapCase{"PositionQuery", false, false}, LapCase{"Lock", true, false},
-                    LapCase{"PositionQueryTriggered", false, true},
-                    LapCase{"LockTriggered", true, true}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Reports, LapTest,
+                         testing::Values(LapCase{"PositionQuery", false, false},
+                                         LapCase{"Lock", true, false},
+                                         LapCase{"PositionQueryTriggered", false, true},
+                                         LapCase{"LockTriggered", true, true}),
+                         testing::PrintToStringParamName());
 
 TEST_F(LostSoundTest, ScreenSaysSoThroughTheNextSecond) {
     TickAfter(20);

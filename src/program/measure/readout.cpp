@@ -67,8 +67,8 @@ ScreenReading MeasureScreen(const Program& program) {
         reading.RmsVolts = levels->Rms * volts;
         reading.MeanVolts = levels->Mean * volts;
     }
-    reading.Text =
-        ReadoutText(reading.Hertz, levels, ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
+    reading.Text = ReadoutText(reading.Hertz, levels, ScreenVoltsPerUnit(program),
+                               ScreenVoltDecimals(program));
     return reading;
 }
 

@@ -11,8 +11,8 @@ struct Program;
 struct AcquisitionValues {
     std::int32_t CaptureReadPos = 0;  // bytes taken from the capture ring so far
     std::int32_t SampleCount = 0;     // samples held in ScopeBuffer
-    std::int32_t ShowOffset = 0;  // first byte of the recording on screen (Mode 4)
-    std::uint32_t LastTick = 0;  // 0 until the first tick
+    std::int32_t ShowOffset = 0;      // first byte of the recording on screen (Mode 4)
+    std::uint32_t LastTick = 0;       // 0 until the first tick
 };
 
 // Click of StartOscBtn: stops the running scope, or starts it afresh from any

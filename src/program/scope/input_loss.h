@@ -38,8 +38,7 @@ std::string InputLostText(const std::string& inputName);
 std::string InputNotAnsweringText(const std::string& inputName);
 // The remarks added to the stop text of a recording that the input's failure ended.
 constexpr const char* RecordingCutRemark = "Ended early because the input was lost.";
-constexpr const char* RecordingUnansweredRemark =
-    "Ended early because the input did not answer.";
+constexpr const char* RecordingUnansweredRemark = "Ended early because the input did not answer.";
 // The remark for the recording stopped now: empty unless the input's failure ended it.
 std::string RecordingEndRemark(const Program& program);
 

@@ -75,8 +75,8 @@ HRESULT ApplyTimeBase(Program& program) {
 
 void UpdateScreenTiming(Program& program) {
     const AudioDevices& audio = program.Audio;
-    program.ScreenBytes = audio.CaptureFormat.nBlockAlign * program.TraceWidth *
-                          program.SamplesPerPixel;
+    program.ScreenBytes =
+        audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
     program.ScrollStep = static_cast<std::int32_t>(
         std::lrint(audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10));
