@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "samples/large_pages.h"
 
 namespace {
 
+// The rates a read accepts: those listed, or every rate above 0 when none are.
+using RateRule = std::optional<std::span<const std::int32_t>>;
+
+bool RateAccepted(std::uint32_t rate, const RateRule& acceptedRates) {
+    if (!acceptedRates) return rate > 0;
+    return std::any_of(acceptedRates->begin(), acceptedRates->end(), [&](std::int32_t accepted) {
+        return accepted > 0 && static_cast<std::uint32_t>(accepted) == rate;
+    });
+}
+
 // The first check of the header that fails, or Accepted.
-WavReadCheck CheckHeader(const WavHeader& h, std::span<const std::int32_t> acceptedRates) {
+WavReadCheck CheckHeader(const WavHeader& h, const RateRule& acceptedRates) {
     if (h.riffId != WavRiffTag || h.waveId != WavWaveTag) return WavReadCheck::NotRiffWave;
     if (h.fmtId != WavFmtTag || h.fmtSize != WavFmtChunkBytes || h.dataId != WavDataTag) {
         return WavReadCheck::NotCanonical;
@@ -19,11 +30,7 @@ WavReadCheck CheckHeader(const WavHeader& h, std::span<const std::int32_t> accep
     if (h.nChannels != WavChannels) return WavReadCheck::NotMono;
     if (h.wBitsPerSample != WavBitsPerSample) return WavReadCheck::Not16Bit;
     if (h.nBlockAlign != WavBlockAlign) return WavReadCheck::WrongBlockAlign;
-    const bool rateAccepted =
-        std::any_of(acceptedRates.begin(), acceptedRates.end(), [&](std::int32_t rate) {
-            return rate > 0 && static_cast<std::uint32_t>(rate) == h.nSamplesPerSec;
-        });
-    if (!rateAccepted) return WavReadCheck::RateNotAccepted;
+    if (!RateAccepted(h.nSamplesPerSec, acceptedRates)) return WavReadCheck::RateNotAccepted;
     if (h.dataSize > MaxWavDataBytes) return WavReadCheck::DataTooLarge;
     return WavReadCheck::Accepted;
 }
@@ -56,10 +63,7 @@ WavReadCheck FailedReadCheck(const std::ifstream& in, WavReadCheck shortFile) {
     return in.bad() ? WavReadCheck::ReadFailed : shortFile;
 }
 
-}  // namespace
-
-WavReadResult ReadWavFile(const std::filesystem::path& path,
-                          std::span<const std::int32_t> acceptedRates,
+WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acceptedRates,
                           const WavSoundMemory& memory) {
     WavReadResult result;
     std::ifstream in(path, std::ios::binary);
@@ -104,6 +108,19 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
     // Half a sample at the end is no sound; everything downstream counts whole samples.
     result.soundBytes = dataBytes - dataBytes % WavBlockAlign;
     return result;
+}
+
+}  // namespace
+
+WavReadResult ReadWavFile(const std::filesystem::path& path,
+                          std::span<const std::int32_t> acceptedRates,
+                          const WavSoundMemory& memory) {
+    return ReadChecked(path, acceptedRates, memory);
+}
+
+WavReadResult ReadWavFileAtAnyRate(const std::filesystem::path& path,
+                                   const WavSoundMemory& memory) {
+    return ReadChecked(path, std::nullopt, memory);
 }
 
 WavReadResult ReadWavFile(const std::filesystem::path& path,

@@ -77,6 +77,11 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
                           std::span<const std::int32_t> acceptedRates,
                           const WavSoundMemory& memory);
 
+// Reads as above, accepting every rate above 0, for a caller that plays the samples
+// at a rate of its own (the virtual capture device loops them at any rate). The
+// program's own load keeps to its list of rates.
+WavReadResult ReadWavFileAtAnyRate(const std::filesystem::path& path, const WavSoundMemory& memory);
+
 // The message of a refused load: "error - sorry, cannot open this file " followed by
 // the file name in double quotes.
 inline constexpr std::string_view WavLoadFailedText = "error - sorry, cannot open this file ";

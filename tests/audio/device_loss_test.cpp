@@ -230,7 +230,7 @@ TEST(OutputLossTest, WhatPlaysEndsAsIfFinished) {
     struct Case {
         const char* name;
         Loss loss;
-        HRESULT play;     // Play while lost
+        HRESULT play;    // Play while lost
         MMRESULT write;  // waveOutWrite while lost
     };
     const Case cases[] = {

@@ -1,12 +1,17 @@
 // The device and buffer objects that both server backends share, on a scripted
 // stream backend: devices found by GUID as the server's lists change, what a
-// stream refuses, and what the waveform output hands to its stream.
+// stream refuses, what the waveform output hands to its stream, and requests
+// answered as the virtual backend answers them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "audio/api/buffer_checks.h"
 #include "audio/stream/stream_sound_system.h"
+#include "audio/virtual/virtual_sound_system.h"
 
 namespace {
 
@@ -104,8 +109,8 @@ TEST_F(StreamSoundTest, DevicesAreFoundByGuidAsTheListChanges) {
     EXPECT_FALSE(device);
     EXPECT_EQ(sound->DirectSoundCaptureCreate8(&before[1], device, nullptr), DS_OK);
 
-    backend->inputs.insert(backend->inputs.begin(), StreamDevice{"mic", "Built-in Audio", 1,
-                                                                  384000, 2});
+    backend->inputs.insert(backend->inputs.begin(),
+                           StreamDevice{"mic", "Built-in Audio", 1, 384000, 2});
     EXPECT_EQ(InputGuids(*sound), before);
 
     backend->inputs.clear();
@@ -146,6 +151,292 @@ TEST_F(StreamSoundTest, WaveOutHandsEveryByteOfEachBlockToItsStream) {
     EXPECT_EQ(std::string(backend->played.bytes.begin(), backend->played.bytes.end()),
               "abcdefghijkl");
     EXPECT_EQ(sound->waveOutClose(output), MMSYSERR_NOERROR);
+}
+
+// The objects a request is made on: one system's output and capture devices, a
+// capture buffer and an open waveform output.
+struct Objects {
+    SoundSystem& sound;
+    SoundRef<IDirectSound8> output;
+    SoundRef<IDirectSoundCapture8> capture;
+    SoundRef<IDirectSoundCaptureBuffer> ring;
+    HWAVEOUT waveOut = 0;
+};
+
+// Both server backends and the virtual one answer a malformed request with the
+// same code, whichever check it fails first.
+TEST_F(StreamSoundTest, MalformedRequestsGetTheSameAnswerOnEveryBackend) {
+    static WAVEFORMATEX mono = Mono(22050);
+    static WAVEFORMATEX eightBit = WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0};
+    static WAVEFORMATEX threeChannels = WAVEFORMATEX{WAVE_FORMAT_PCM, 3, 22050, 132300, 6, 16, 0};
+    static int outerObject = 0;
+    const auto secondary = [](Objects& o, DSBUFFERDESC desc) -> std::int64_t {
+        SoundRef<IDirectSoundBuffer> buffer;
+        const HRESULT result = o.output->CreateSoundBuffer(&desc, buffer, nullptr);
+        EXPECT_EQ(static_cast<bool>(buffer), result == DS_OK);
+        return result;
+    };
+    const auto captureBuffer = [](Objects& o, DSCBUFFERDESC desc) -> std::int64_t {
+        SoundRef<IDirectSoundCaptureBuffer> buffer;
+        const HRESULT result = o.capture->CreateCaptureBuffer(&desc, buffer, nullptr);
+        EXPECT_EQ(static_cast<bool>(buffer), result == DS_OK);
+        return result;
+    };
+    const DSBUFFERDESC goodSecondary{DSBufferDescSize, 0, 4410, 0, &mono, {}};
+    const DSCBUFFERDESC goodCapture{DSCBufferDescSize, 0, 4410, 0, &mono, 0, nullptr};
+    struct Case {
+        const char* name;
+        std::function<std::int64_t(Objects&)> request;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"sound buffer: no record",
+         [](Objects& o) -> std::int64_t {
+             SoundRef<IDirectSoundBuffer> buffer;
+             return o.output->CreateSoundBuffer(nullptr, buffer, nullptr);
+         },
+         DSERR_INVALIDPARAM},
+        {"sound buffer: record of the wrong size",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.dwSize = DSBufferDescSize - 4;
+             return secondary(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"sound buffer: an outer object",
+         [&](Objects& o) -> std::int64_t {
+             SoundRef<IDirectSoundBuffer> buffer;
+             return o.output->CreateSoundBuffer(&goodSecondary, buffer, &outerObject);
+         },
+         DSERR_INVALIDPARAM},
+        {"primary buffer with a size",
+         [&](Objects& o) {
+             return secondary(
+                 o, DSBUFFERDESC{DSBufferDescSize, DSBCAPS_PRIMARYBUFFER, 4410, 0, nullptr, {}});
+         },
+         DSERR_INVALIDPARAM},
+        {"primary buffer with a format",
+         [&](Objects& o) {
+             return secondary(
+                 o, DSBUFFERDESC{DSBufferDescSize, DSBCAPS_PRIMARYBUFFER, 0, 0, &mono, {}});
+         },
+         DSERR_INVALIDPARAM},
+        {"primary buffer",
+         [&](Objects& o) {
+             return secondary(
+                 o, DSBUFFERDESC{DSBufferDescSize, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr, {}});
+         },
+         DS_OK},
+        {"secondary buffer: no format",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.lpwfxFormat = nullptr;
+             return secondary(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"secondary buffer: 8 bits, and no size (the format comes first)",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.lpwfxFormat = &eightBit;
+             desc.dwBufferBytes = 0;
+             return secondary(o, desc);
+         },
+         DSERR_BADFORMAT},
+        {"secondary buffer: three channels",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.lpwfxFormat = &threeChannels;
+             return secondary(o, desc);
+         },
+         DSERR_BADFORMAT},
+        {"secondary buffer: half a frame",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.dwBufferBytes = 4411;
+             return secondary(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"secondary buffer: above the largest",
+         [&](Objects& o) {
+             DSBUFFERDESC desc = goodSecondary;
+             desc.dwBufferBytes = MaxSoundBufferBytes + 2;
+             return secondary(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"secondary buffer", [&](Objects& o) { return secondary(o, goodSecondary); }, DS_OK},
+        {"capture buffer: no record",
+         [](Objects& o) -> std::int64_t {
+             SoundRef<IDirectSoundCaptureBuffer> buffer;
+             return o.capture->CreateCaptureBuffer(nullptr, buffer, nullptr);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture buffer: record of the wrong size",
+         [&](Objects& o) {
+             DSCBUFFERDESC desc = goodCapture;
+             desc.dwSize = DSBufferDescSize;
+             return captureBuffer(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture buffer: an outer object",
+         [&](Objects& o) -> std::int64_t {
+             SoundRef<IDirectSoundCaptureBuffer> buffer;
+             return o.capture->CreateCaptureBuffer(&goodCapture, buffer, &outerObject);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture buffer: 8 bits, and half a frame (the format comes first)",
+         [&](Objects& o) {
+             DSCBUFFERDESC desc = goodCapture;
+             desc.lpwfxFormat = &eightBit;
+             desc.dwBufferBytes = 4411;
+             return captureBuffer(o, desc);
+         },
+         DSERR_BADFORMAT},
+        {"capture buffer: no size",
+         [&](Objects& o) {
+             DSCBUFFERDESC desc = goodCapture;
+             desc.dwBufferBytes = 0;
+             return captureBuffer(o, desc);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture buffer", [&](Objects& o) { return captureBuffer(o, goodCapture); }, DS_OK},
+        {"output caps: no record",
+         [](Objects& o) -> std::int64_t { return o.output->GetCaps(nullptr); }, DSERR_INVALIDPARAM},
+        {"output caps: record of the wrong size",
+         [](Objects& o) -> std::int64_t {
+             DSCAPS caps;
+             caps.dwSize = DSCCapsSize;
+             return o.output->GetCaps(&caps);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture caps: record of the wrong size",
+         [](Objects& o) -> std::int64_t {
+             DSCCAPS caps;
+             caps.dwSize = DSCapsSize;
+             return o.capture->GetCaps(&caps);
+         },
+         DSERR_INVALIDPARAM},
+        {"capture buffer caps: no record",
+         [](Objects& o) -> std::int64_t { return o.ring->GetCaps(nullptr); }, DSERR_INVALIDPARAM},
+        {"capture buffer format: no record",
+         [](Objects& o) -> std::int64_t { return o.ring->GetFormat(nullptr, 18, nullptr); },
+         DSERR_INVALIDPARAM},
+        {"capture buffer status: no status",
+         [](Objects& o) -> std::int64_t { return o.ring->GetStatus(nullptr); }, DSERR_INVALIDPARAM},
+        {"waveOut: rate 0",
+         [](Objects& o) -> std::int64_t {
+             HWAVEOUT handle = 0;
+             WAVEFORMATEX format = Mono(0);
+             return o.sound.waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, 0);
+         },
+         WAVERR_BADFORMAT},
+        {"waveOut: 8 bits",
+         [](Objects& o) -> std::int64_t {
+             HWAVEOUT handle = 0;
+             return o.sound.waveOutOpen(&handle, WAVE_MAPPER, &eightBit, 0, 0, 0);
+         },
+         WAVERR_BADFORMAT},
+        {"waveOut header: unknown handle",
+         [](Objects& o) -> std::int64_t {
+             WAVEHDR header;
+             return o.sound.waveOutPrepareHeader(o.waveOut + 100, &header, sizeof header);
+         },
+         MMSYSERR_INVALHANDLE},
+        {"waveOut header: a length without data",
+         [](Objects& o) -> std::int64_t {
+             WAVEHDR header;
+             header.dwBufferLength = 8;
+             return o.sound.waveOutPrepareHeader(o.waveOut, &header, sizeof header);
+         },
+         MMSYSERR_INVALPARAM},
+        {"waveOut unprepare: no header",
+         [](Objects& o) -> std::int64_t {
+             return o.sound.waveOutUnprepareHeader(o.waveOut, nullptr, 0);
+         },
+         MMSYSERR_INVALPARAM},
+        {"waveOut write: unknown handle, and no header (the handle comes first)",
+         [](Objects& o) -> std::int64_t {
+             return o.sound.waveOutWrite(o.waveOut + 100, nullptr, 0);
+         },
+         MMSYSERR_INVALHANDLE},
+        {"waveOut write: no header",
+         [](Objects& o) -> std::int64_t { return o.sound.waveOutWrite(o.waveOut, nullptr, 0); },
+         MMSYSERR_INVALPARAM},
+        {"waveOut write: a header unprepared again",
+         [](Objects& o) -> std::int64_t {
+             char block[4] = {};
+             WAVEHDR header;
+             header.lpData = block;
+             header.dwBufferLength = sizeof block;
+             EXPECT_EQ(o.sound.waveOutPrepareHeader(o.waveOut, &header, sizeof header),
+                       MMSYSERR_NOERROR);
+             EXPECT_EQ(o.sound.waveOutUnprepareHeader(o.waveOut, &header, sizeof header),
+                       MMSYSERR_NOERROR);
+             return o.sound.waveOutWrite(o.waveOut, &header, sizeof header);
+         },
+         WAVERR_UNPREPARED},
+    };
+
+    VirtualSoundSystem virtualSound;
+    struct Backend {
+        const char* name;
+        SoundSystem& sound;
+    };
+    const Backend backends[] = {{"stream", *sound}, {"virtual", virtualSound}};
+    for (const Backend& b : backends) {
+        SCOPED_TRACE(b.name);
+        Objects objects{b.sound, {}, {}, {}, 0};
+        ASSERT_EQ(b.sound.DirectSoundCreate8(nullptr, objects.output, nullptr), DS_OK);
+        ASSERT_EQ(b.sound.DirectSoundCaptureCreate8(nullptr, objects.capture, nullptr), DS_OK);
+        ASSERT_EQ(objects.capture->CreateCaptureBuffer(&goodCapture, objects.ring, nullptr), DS_OK);
+        ASSERT_EQ(b.sound.waveOutOpen(&objects.waveOut, WAVE_MAPPER, &mono, 0, 0, 0),
+                  MMSYSERR_NOERROR);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(c.request(objects), c.expected);
+        }
+        EXPECT_EQ(b.sound.waveOutClose(objects.waveOut), MMSYSERR_NOERROR);
+    }
+}
+
+// Every backend lists the primary driver first (no GUID, no module), then each
+// device, and stops as soon as the callback says so.
+TEST_F(StreamSoundTest, EnumerationGivesThePrimaryDriverFirstAndStopsWhenTold) {
+    struct Listing {
+        int stopAfter = 0;  // entries taken before the callback says stop; 0: all
+        std::vector<std::string> entries;
+    };
+    const auto take = [](GUID* guid, const char* description, const char* module,
+                         void* context) -> int {
+        auto& listing = *static_cast<Listing*>(context);
+        listing.entries.push_back(std::string(guid == nullptr ? "no GUID " : "") + description +
+                                  (module[0] == 0 ? " (no module)" : ""));
+        return static_cast<int>(listing.entries.size()) != listing.stopAfter;
+    };
+    VirtualSoundSystem virtualSound;
+    virtualSound.SetCaptureDevices({"Built-in Audio", "USB Audio"});
+    struct Backend {
+        const char* name;
+        SoundSystem& sound;
+    };
+    const Backend backends[] = {{"stream", *sound}, {"virtual", virtualSound}};
+    for (const Backend& b : backends) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(b.sound.DirectSoundCaptureEnumerateA(nullptr, nullptr), DSERR_INVALIDPARAM);
+        EXPECT_EQ(b.sound.DirectSoundEnumerateA(nullptr, nullptr), DSERR_INVALIDPARAM);
+        for (const int stopAfter : {0, 1, 2}) {
+            SCOPED_TRACE(stopAfter);
+            Listing listing{stopAfter, {}};
+            ASSERT_EQ(b.sound.DirectSoundCaptureEnumerateA(take, &listing), DS_OK);
+            std::vector<std::string> expected{"no GUID Primary Sound Capture Driver (no module)",
+                                              "Built-in Audio", "USB Audio"};
+            if (stopAfter != 0) expected.resize(static_cast<std::size_t>(stopAfter));
+            EXPECT_EQ(listing.entries, expected);
+        }
+        Listing outputs;
+        ASSERT_EQ(b.sound.DirectSoundEnumerateA(take, &outputs), DS_OK);
+        ASSERT_EQ(outputs.entries.size(), 2u);
+        EXPECT_EQ(outputs.entries[0], "no GUID Primary Sound Driver (no module)");
+    }
 }
 
 }  // namespace

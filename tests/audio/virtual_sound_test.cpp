@@ -2,6 +2,7 @@
 // one-pass capture, what the outputs keep, signals and failure injection.
 #include "audio/create_sound_system.h"
 #include "audio/virtual/virtual_sound_system.h"
+#include "wav/wav_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -167,36 +168,51 @@ TEST_F(CaptureTest, OnePassStopsAtTheEnd) {
     EXPECT_EQ(Contents(*ring), (std::vector<std::int16_t>{High, High, High, High, -High, -High}));
 }
 
-TEST_F(CaptureTest, WavSignalPlaysInALoop) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("virtual_sound_test_" + std::to_string(::getpid()) + ".wav");
-    {
-        // A canonical header for three samples, with an extra chunk before the data.
-        const std::int16_t data[3] = {100, -200, 300};
-        auto put32 = [](std::ofstream& out, std::uint32_t v) {
-            out.write(reinterpret_cast<const char*>(&v), 4);
-        };
-        auto put16 = [](std::ofstream& out, std::uint16_t v) {
-            out.write(reinterpret_cast<const char*>(&v), 2);
-        };
+// A WAV file of 16-bit samples under the temporary folder: the canonical 44-byte
+// layout, or with a LIST chunk before the data.
+struct WavFile {
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 8000;
+    bool listChunk = false;
+    std::vector<std::int16_t> samples;
+
+    std::filesystem::path Write(const std::string& name) const {
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("virtual_sound_test_" + std::to_string(::getpid()) + "_" + name);
+        const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+        const std::uint32_t listBytes = listChunk ? 10 : 0;
         std::ofstream out(path, std::ios::binary);
+        auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
         out.write("RIFF", 4);
-        put32(out, 4 + 24 + 10 + 8 + 6);
+        put32(36 + listBytes + dataBytes);
         out.write("WAVEfmt ", 8);
-        put32(out, 16);
-        put16(out, 1);
-        put16(out, 1);
-        put32(out, 8000);
-        put32(out, 16000);
-        put16(out, 2);
-        put16(out, 16);
-        out.write("LIST", 4);
-        put32(out, 1);
-        out.write("x\0", 2);  // odd size, padded
+        put32(16);
+        put16(1);
+        put16(channels);
+        put32(rate);
+        put32(rate * 2 * channels);
+        put16(static_cast<std::uint16_t>(2 * channels));
+        put16(16);
+        if (listChunk) {
+            out.write("LIST", 4);
+            put32(1);
+            out.write("x\0", 2);  // odd size, padded
+        }
         out.write("data", 4);
-        put32(out, 6);
-        out.write(reinterpret_cast<const char*>(data), 6);
+        put32(dataBytes);
+        out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+        return path;
     }
+};
+
+// The file's samples loop exactly, whatever the file's rate: a rate the program
+// would not load plays too.
+TEST_F(CaptureTest, WavSignalPlaysInALoop) {
+    WavFile wav;
+    wav.rate = 12345;
+    wav.samples = {100, -200, 300};
+    const auto path = wav.Write("loop.wav");
     VirtualSignal signal;
     std::string error;
     ASSERT_TRUE(ParseVirtualSignal("wav:" + path.string(), signal, error)) << error;
@@ -207,9 +223,43 @@ TEST_F(CaptureTest, WavSignalPlaysInALoop) {
     ASSERT_EQ(ring->Start(0), DS_OK);
     sound.AdvanceMilliseconds(1000);
     EXPECT_EQ(Contents(*ring), (std::vector<std::int16_t>{100, -200, 300, 100, -200, 300, 100}));
+}
 
-    EXPECT_FALSE(LoadWavSignal(path.string(), signal, error));
-    EXPECT_NE(error.find(path.string()), std::string::npos);
+// A file the WAV library refuses is refused here too, with its name and the
+// reason, and the signal stays as it was.
+TEST(VirtualSignalTest, RefusedWavFileNamesTheFileAndTheReason) {
+    WavFile list;
+    list.listChunk = true;
+    list.samples = {100, -200, 300};
+    WavFile stereo;
+    stereo.channels = 2;
+    stereo.samples = {100, -200, 300, 400};
+    WavFile silent;
+    silent.rate = 0;
+    silent.samples = {100};
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        WavReadCheck check;
+    } cases[] = {
+        {"a LIST chunk before the data", list.Write("list.wav"), WavReadCheck::NotCanonical},
+        {"stereo", stereo.Write("stereo.wav"), WavReadCheck::NotMono},
+        {"0 Hz", silent.Write("zero.wav"), WavReadCheck::RateNotAccepted},
+        {"missing", std::filesystem::temp_directory_path() / "virtual_sound_test_missing.wav",
+         WavReadCheck::CannotOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualSignal signal;
+        signal.kind = VirtualSignal::Kind::Square;
+        std::string error;
+        EXPECT_FALSE(ParseVirtualSignal("wav:" + c.path.string(), signal, error));
+        EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(WavReadCheckText(c.check)), std::string::npos) << error;
+        EXPECT_EQ(signal.kind, VirtualSignal::Kind::Square);
+        EXPECT_TRUE(signal.wavSamples.empty());
+        std::filesystem::remove(c.path);
+    }
 }
 
 TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax) {

@@ -23,6 +23,9 @@
 #   $OSC_PULSE_CTL unload-source        remove the capture source alone
 #   $OSC_PULSE_CTL load-source          add it again, unless it is there (the default source again)
 #   $OSC_PULSE_CTL tone HZ              (re)start the tone with HZ hertz
+#   $OSC_PULSE_CTL freeze               stop the server with SIGSTOP: its socket stays
+#                                       open, but nothing is answered (a stuck server)
+#   $OSC_PULSE_CTL thaw                 let it go on with SIGCONT
 #
 # Examples:
 #   with_private_pulse.sh -- ctest -R QtCapture
@@ -93,6 +96,8 @@ stop_pid() {
   if [ -s "$file" ]; then
     local pid; pid="$(cat "$file")"
     kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+    # A frozen process ends only once it may go on.
+    kill -CONT -- "-$pid" 2>/dev/null || kill -CONT "$pid" 2>/dev/null || true
     # A process that has ended may stay a zombie of another parent: not running.
     for _ in $(seq 1 50); do
       ps -o stat= -p "$pid" 2>/dev/null | grep -qv Z || break
@@ -108,6 +113,24 @@ start_tone() {
   setsid bash -c "sox -q -n -t raw -r 44100 -e signed -b 16 -c 1 - synth 36000 sine $1 vol $volume 2>/dev/null |
     exec pacat --playback --device=osc_null --rate=44100 --channels=1 --format=s16le --latency-msec=1000" </dev/null &
   echo $! > "$work/tone.pid"
+}
+# Sends `signal` to the server and waits until its state is (freeze) or is no
+# longer (thaw) "stopped": the change has happened when the command returns.
+signal_server() {
+  local pid; pid="$(cat "$work/server.pid" 2>/dev/null || true)"
+  if [ -z "$pid" ] || ! kill "-$1" "$pid" 2>/dev/null; then
+    echo "ctl: the server is not running" >&2
+    return 1
+  fi
+  for _ in $(seq 1 100); do
+    local state; state="$(ps -o stat= -p "$pid" 2>/dev/null || true)"
+    case "$2:$state" in
+      stopped:T*|running:[!T]*) return 0 ;;
+    esac
+    sleep 0.05
+  done
+  echo "ctl: the server did not change to $2" >&2
+  return 1
 }
 start_server() {
   if pactl info >/dev/null 2>&1; then return 0; fi  # running already
@@ -139,7 +162,9 @@ case "${1:-}" in
 source_properties=\"device.description='Oscilloscope Test Audio Input'\"" >/dev/null
     pactl set-default-source osc_capture ;;
   tone) start_tone "$2" ;;
-  *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ" >&2; exit 2 ;;
+  freeze) signal_server STOP stopped ;;
+  thaw) signal_server CONT running ;;
+  *) echo "usage: ctl stop | start [--tone HZ] | unload-source | load-source | tone HZ | freeze | thaw" >&2; exit 2 ;;
 esac
 EOF
 } > "$work/ctl"

@@ -152,6 +152,47 @@ TEST(WavReader, RateMustBeInTheCallersList) {
     EXPECT_EQ(ReadWavFile(path, only).check, WavReadCheck::Accepted);
 }
 
+// The read for a caller that plays the samples at its own rate takes any rate
+// above 0, and checks everything else as the program's load does.
+TEST(WavReader, AnyRateReadTakesEveryRateAbove0) {
+    using H = WavHeader;
+    using S = std::vector<std::uint8_t>;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        WavReadCheck check;
+    } cases[] = {
+        {"1 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 1; }), WavReadCheck::Accepted},
+        {"96000 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 96000; }), WavReadCheck::Accepted},
+        {"0 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 0; }), WavReadCheck::RateNotAccepted},
+        {"stereo at 96000 Hz", Canonical([](H& h, S&) {
+             h.nSamplesPerSec = 96000;
+             h.nChannels = 2;
+         }),
+         WavReadCheck::NotMono},
+        {"one byte over the largest recording", Canonical([](H& h, S&) {
+             h.nSamplesPerSec = 96000;
+             h.dataSize = MaxWavDataBytes + 1;
+         }),
+         WavReadCheck::DataTooLarge},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.File("any.wav");
+        WriteBytes(path, c.file);
+        std::vector<std::uint8_t> sound;
+        const WavReadResult read = ReadWavFileAtAnyRate(path, [&sound](std::uint32_t bytes) {
+            sound.resize(bytes);
+            return sound.data();
+        });
+        EXPECT_EQ(read.check, c.check);
+        if (c.check == WavReadCheck::Accepted) {
+            EXPECT_EQ(S(c.file.begin() + WavHeaderBytes, c.file.end()), sound);
+        }
+    }
+}
+
 // Files that other tools write or that have harmless flaws load; the sound handed
 // over is always whole samples.
 TEST(WavReader, AcceptsHarmlessOddities) {

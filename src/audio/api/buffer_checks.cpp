@@ -17,6 +17,47 @@ HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maxi
     return layoutOk && rateOk ? DS_OK : DSERR_BADFORMAT;
 }
 
+HRESULT CheckSoundBufferDesc(const DSBUFFERDESC* desc, const void* outer) {
+    if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
+        return DSERR_INVALIDPARAM;
+    }
+    return DS_OK;
+}
+
+HRESULT CheckPrimaryBufferDesc(const DSBUFFERDESC& desc) {
+    if (desc.dwBufferBytes != 0 || desc.lpwfxFormat != nullptr) {
+        return DSERR_INVALIDPARAM;
+    }
+    return DS_OK;
+}
+
+HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate) {
+    if (const HRESULT format = CheckPcmFormat(desc.lpwfxFormat, minimumRate, maximumRate);
+        format != DS_OK) {
+        return format;
+    }
+    return CheckBufferSize(*desc.lpwfxFormat, desc.dwBufferBytes);
+}
+
+HRESULT CheckCaptureBufferDesc(const DSCBUFFERDESC* desc, const void* outer) {
+    if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
+        return DSERR_INVALIDPARAM;
+    }
+    return DS_OK;
+}
+
+HRESULT CheckCaptureBufferFormat(const DSCBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate,
+                                 const CaptureFormatTaken& deviceTakes) {
+    if (const HRESULT format = CheckPcmFormat(desc.lpwfxFormat, minimumRate, maximumRate);
+        format != DS_OK) {
+        return format;
+    }
+    if (deviceTakes && !deviceTakes(*desc.lpwfxFormat)) {
+        return DSERR_BADFORMAT;
+    }
+    return CheckBufferSize(*desc.lpwfxFormat, desc.dwBufferBytes);
+}
+
 HRESULT LockRegions(std::uint8_t* base, DWORD length, DWORD offset, DWORD bytes, bool entireBuffer,
                     void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2) {
     if (audio1 == nullptr || bytes1 == nullptr) {

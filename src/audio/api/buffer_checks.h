@@ -1,8 +1,11 @@
-// The rules every backend's objects follow: format and size checks, the region
-// arithmetic of Lock and Unlock, the capture backlog and the frame grid.
+// The rules every backend's objects follow: the checks of a buffer request, format
+// and size checks, the region arithmetic of Lock and Unlock, the capture backlog
+// and the frame grid.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "audio/api/sound_layer.h"
 #include "support/zeroed_bytes.h"
@@ -18,6 +21,42 @@ HRESULT CheckBufferSize(const WAVEFORMATEX& format, DWORD bytes);
 // [minimumRate, maximumRate]; DSERR_INVALIDPARAM for a null format, otherwise
 // DSERR_BADFORMAT.
 HRESULT CheckPcmFormat(const WAVEFORMATEX* format, DWORD minimumRate, DWORD maximumRate);
+
+// The record of a CreateSoundBuffer request: DSERR_INVALIDPARAM for a null record,
+// one of the wrong size, or an outer object; DS_OK otherwise.
+HRESULT CheckSoundBufferDesc(const DSBUFFERDESC* desc, const void* outer);
+
+// A primary buffer request names neither a size nor a format: DSERR_INVALIDPARAM
+// when it does.
+HRESULT CheckPrimaryBufferDesc(const DSBUFFERDESC& desc);
+
+// A secondary buffer request's format and size, in this order: CheckPcmFormat with
+// the device's rate range, then CheckBufferSize.
+HRESULT CheckSecondaryBufferFormat(const DSBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate);
+
+// The record of a CreateCaptureBuffer request, as CheckSoundBufferDesc.
+HRESULT CheckCaptureBufferDesc(const DSCBUFFERDESC* desc, const void* outer);
+
+// Whether a device captures in a format (asked only for a valid PCM format).
+using CaptureFormatTaken = std::function<bool(const WAVEFORMATEX&)>;
+
+// A capture buffer request's format and size, in this order: CheckPcmFormat with
+// the device's rate range; DSERR_BADFORMAT when `deviceTakes` (if given) refuses
+// the format; CheckBufferSize.
+HRESULT CheckCaptureBufferFormat(const DSCBUFFERDESC& desc, DWORD minimumRate, DWORD maximumRate,
+                                 const CaptureFormatTaken& deviceTakes = {});
+
+// Hands a new buffer to the caller through `buffer`; DSERR_OUTOFMEMORY, with the
+// buffer freed and `buffer` left nil, when its memory could not be had.
+template <class Interface, class Buffer>
+HRESULT HandOverBuffer(Buffer* created, SoundRef<Interface>& buffer) {
+    SoundRef<Interface> handle(created);
+    if (!created->Allocated()) {
+        return DSERR_OUTOFMEMORY;
+    }
+    buffer = std::move(handle);
+    return DS_OK;
+}
 
 // The regions of a lock of `bytes` bytes at `offset` in a buffer of `length` bytes
 // at `base`: one, or two when the span passes the end (the second at the start).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/pulse/pulse_capture_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 PulseCaptureStream::PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                                        std::shared_ptr<CaptureRing> ring)
@@ -39,10 +40,13 @@ HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX
         static_cast<std::uint32_t>(std::max<std::uint64_t>(BytesFor(10'000, format), 64));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
     full_ = false;
-    if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) < 0 ||
-        !WaitUntilReady(*connection_, stream_)) {
+    HRESULT ready = DSERR_GENERIC;
+    if (pa_stream_connect_record(stream_, device.id.c_str(), &attributes, flags) >= 0) {
+        ready = WaitUntilReady(*connection_, stream_);  // DSERR_NORESPONSE past the deadline
+    }
+    if (ready != DS_OK) {
         StopLocked();
-        return DSERR_GENERIC;
+        return ready;
     }
     delivered_ = 0;
     deviceId_ = device.id;

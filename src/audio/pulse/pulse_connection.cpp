@@ -2,20 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 
 namespace {
 
 constexpr const char* ClientName = "Oscilloscope";
-
-// The library's record of a sample format (rate, channels, encoding): the record
-// the stream constructor takes.
-template <class Result, class... Parameters>
-std::tuple<Parameters...> ParametersOf(Result (*)(Parameters...));
-using SampleFormat = std::remove_cv_t<std::remove_pointer_t<
-    std::tuple_element_t<2, decltype(ParametersOf(&pa_stream_new))>>>;
 
 // A repeating timer on the main loop: the callback's data.
 struct Timer {
@@ -124,8 +115,24 @@ pa_context* PulseConnection::ReadyContext() const {
     return ready_ ? context_ : nullptr;
 }
 
-void PulseConnection::Wait() {
-    pa_threaded_mainloop_wait(loop_);
+bool PulseConnection::WaitUntil(const std::function<bool()>& done, int milliseconds) {
+    // The threaded loop has no timed wait: a one-shot timer on the loop wakes this
+    // wait when the time is up.
+    bool late = false;
+    pa_time_event* deadline = nullptr;
+    deadline = StartTimer(milliseconds, [this, &late, &deadline] {
+        late = true;
+        deadline = nullptr;  // freed when this tick returns false
+        Signal();
+        return false;
+    });
+    bool met = done();
+    while (!met && !late) {
+        pa_threaded_mainloop_wait(loop_);
+        met = done();
+    }
+    CancelTimer(deadline);
+    return met;
 }
 
 void PulseConnection::Signal() {
@@ -326,56 +333,7 @@ std::optional<StreamDevice> PulseConnection::DefaultOutput() const {
     return Pick(lists_.outputs, lists_.defaultSink);
 }
 
-pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format) {
-    SampleFormat sampleFormat{};
-    sampleFormat.format = PA_SAMPLE_S16LE;
-    sampleFormat.rate = format.nSamplesPerSec;
-    sampleFormat.channels = static_cast<std::uint8_t>(format.nChannels);
-    pa_channel_map map{};
-    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
-    return pa_stream_new(context, name, &sampleFormat, &map);
-}
-
-void ReleaseStream(pa_stream*& stream) {
-    if (stream == nullptr) {
-        return;
-    }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_set_read_callback(stream, nullptr, nullptr);
-    pa_stream_set_write_callback(stream, nullptr, nullptr);
-    if (pa_stream_get_state(stream) == PA_STREAM_READY) {
-        pa_stream_disconnect(stream);
-    }
-    pa_stream_unref(stream);
-    stream = nullptr;
-}
-
 std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format) {
     const std::uint64_t frames = microseconds * format.nSamplesPerSec / 1'000'000;
     return frames * format.nBlockAlign;
-}
-
-std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format) {
-    const std::uint64_t frames = bytes / std::max<std::uint64_t>(format.nBlockAlign, 1);
-    return frames * 1'000'000 / std::max<std::uint64_t>(format.nSamplesPerSec, 1);
-}
-
-pa_buffer_attr ServerChosenBuffer() {
-    constexpr auto ServerChooses = static_cast<std::uint32_t>(-1);
-    return pa_buffer_attr{ServerChooses, ServerChooses, ServerChooses, ServerChooses,
-                          ServerChooses};
-}
-
-bool WaitUntilReady(PulseConnection& connection, pa_stream* stream) {
-    for (;;) {
-        switch (pa_stream_get_state(stream)) {
-            case PA_STREAM_READY:
-                return true;
-            case PA_STREAM_FAILED:
-            case PA_STREAM_TERMINATED:
-                return false;
-            default:
-                connection.Wait();
-        }
-    }
 }

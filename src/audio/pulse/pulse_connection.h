@@ -43,9 +43,11 @@ class PulseConnection {
 
     // Locked: the context when it is connected and ready, otherwise null.
     pa_context* ReadyContext() const;
-    // Locked: waits until a callback signals the loop (see Signal).
-    void Wait();
-    // Locked: wakes what waits in Wait.
+    // Locked: waits until `done` holds, checking it again each time a callback
+    // signals the loop (see Signal), but no longer than `milliseconds`: a server
+    // that does not answer must not hold up the caller. False when the time ran out.
+    bool WaitUntil(const std::function<bool()>& done, int milliseconds);
+    // Locked: wakes what waits in WaitUntil.
     void Signal();
     // Locked: calls `tick` after `milliseconds`, and again every time it returns
     // true. The returned event stays valid until CancelTimer or until `tick`
@@ -93,23 +95,5 @@ class PulseConnection {
     Lists lists_;  // under listsMutex_
 };
 
-// Locked: a new stream of signed 16-bit little-endian samples at the format's rate
-// and channel count on the context, named `name` for the server's lists; null if
-// the server refuses.
-pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format);
-
-// Locked: ends a stream of ours (callbacks cleared first, so nothing is told of it)
-// and clears the handle.
-void ReleaseStream(pa_stream*& stream);
-
 // Bytes of `microseconds` of sound in the format, whole frames.
 std::uint64_t BytesFor(std::uint64_t microseconds, const WAVEFORMATEX& format);
-// Microseconds of `bytes` of sound in the format.
-std::uint64_t MicrosecondsOf(std::uint64_t bytes, const WAVEFORMATEX& format);
-
-// Buffer attributes that leave every length to the server.
-pa_buffer_attr ServerChosenBuffer();
-
-// Locked: waits until a stream just connected is ready (true) or has failed
-// (false). The stream's state callback must call Signal.
-bool WaitUntilReady(PulseConnection& connection, pa_stream* stream);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/pulse/pulse_play_stream.h"
+#include "audio/pulse/pulse_stream_setup.h"
 
 namespace {
 
@@ -77,9 +78,11 @@ bool PulsePlayStream::Open() {
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_DONT_MOVE | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
         PA_STREAM_ADJUST_LATENCY);
+    // A server that does not answer in time fails the stream as a lost one does;
+    // the caller releases it.
     if (pa_stream_connect_playback(stream_, device_.id.c_str(), &attributes, flags, nullptr,
                                    nullptr) < 0 ||
-        !WaitUntilReady(*connection_, stream_)) {
+        WaitUntilReady(*connection_, stream_) != DS_OK) {
         return false;
     }
     ended_ = false;

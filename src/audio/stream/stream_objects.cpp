@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/api/buffer_checks.h"
+#include "audio/api/object_reports.h"
 #include "audio/api/primary_buffer_base.h"
 
 namespace {
@@ -62,22 +63,12 @@ class StreamSecondaryBuffer final : public IDirectSoundBuffer {
         return DS_OK;
     }
     HRESULT GetStatus(DWORD* status) override {
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        *status = progress_->playing.load() ? DSBSTATUS_PLAYING : 0;
-        return DS_OK;
+        return ReportPlayStatus(progress_->playing.load(), status);
     }
     HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override {
         const auto played =
             static_cast<DWORD>(std::min<std::uint64_t>(progress_->playedBytes.load(), Length()));
-        if (playCursor != nullptr) {
-            *playCursor = played;
-        }
-        if (writeCursor != nullptr) {
-            *writeCursor = played;
-        }
-        return DS_OK;
+        return ReportPlayCursors(played, playCursor, writeCursor);
     }
 
   private:
@@ -96,46 +87,33 @@ class StreamSoundDevice final : public IDirectSound8 {
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
                               void* outer) override {
         buffer.reset();
-        if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
-            return DSERR_INVALIDPARAM;
+        if (const HRESULT record = CheckSoundBufferDesc(desc, outer); record != DS_OK) {
+            return record;
         }
         if ((desc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0) {
-            if (desc->dwBufferBytes != 0 || desc->lpwfxFormat != nullptr) {
-                return DSERR_INVALIDPARAM;
+            if (const HRESULT primary = CheckPrimaryBufferDesc(*desc); primary != DS_OK) {
+                return primary;
             }
             buffer = SoundRef<IDirectSoundBuffer>(new StreamPrimaryBuffer(device_));
             return DS_OK;
         }
         if (const HRESULT format =
-                CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
+                CheckSecondaryBufferFormat(*desc, MinimumRate(device_), MaximumRate(device_));
             format != DS_OK) {
             return format;
         }
-        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
-            size != DS_OK) {
-            return size;
-        }
-        auto* created =
-            new StreamSecondaryBuffer(*backend_, device_, *desc->lpwfxFormat, desc->dwBufferBytes);
-        SoundRef<IDirectSoundBuffer> handle(created);
-        if (!created->Allocated()) {
-            return DSERR_OUTOFMEMORY;
-        }
-        buffer = std::move(handle);
-        return DS_OK;
+        return HandOverBuffer(
+            new StreamSecondaryBuffer(*backend_, device_, *desc->lpwfxFormat, desc->dwBufferBytes),
+            buffer);
     }
     HRESULT GetCaps(DSCAPS* caps) override {
-        if (caps == nullptr || caps->dwSize != DSCapsSize) {
-            return DSERR_INVALIDPARAM;
-        }
-        *caps = DSCAPS{};
-        caps->dwSize = DSCapsSize;
         // The rate range is the one the server gives for the device. It reports
         // no hardware mixing buffers, memory or 3D voices: those fields stay 0.
-        caps->dwMinSecondarySampleRate = device_.minimumRate;
-        caps->dwMaxSecondarySampleRate = device_.maximumRate;
-        caps->dwPrimaryBuffers = 1;
-        return DS_OK;
+        DSCAPS values{};
+        values.dwMinSecondarySampleRate = device_.minimumRate;
+        values.dwMaxSecondarySampleRate = device_.maximumRate;
+        values.dwPrimaryBuffers = 1;
+        return ReportOutputCaps(caps, values);
     }
 
   private:
@@ -161,23 +139,10 @@ class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
     bool Allocated() const { return ring_->Allocated(); }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD bytesAllocated, DWORD* bytesWritten) override {
-        if (format == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        const DWORD count = CopyWaveFormat(format_, *format, bytesAllocated);
-        if (bytesWritten != nullptr) {
-            *bytesWritten = count;
-        }
-        return DS_OK;
+        return ReportWaveFormat(format_, format, bytesAllocated, bytesWritten);
     }
     HRESULT GetCaps(DSCBCAPS* caps) override {
-        if (caps == nullptr || caps->dwSize != DSCBCapsSize) {
-            return DSERR_INVALIDPARAM;
-        }
-        caps->dwFlags = flags_;
-        caps->dwBufferBytes = ring_->Length();
-        caps->dwReserved = 0;
-        return DS_OK;
+        return ReportCaptureBufferCaps(caps, flags_, ring_->Length());
     }
     HRESULT Start(DWORD flags) override {
         Stop();
@@ -193,18 +158,7 @@ class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
         stream_->Stop();
         return DS_OK;
     }
-    HRESULT GetStatus(DWORD* status) override {
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        if (ring_->Failed()) {
-            return ring_->Failure();
-        }
-        const bool capturing = ring_->Capturing();
-        *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
-                  (capturing && ring_->Looping() ? DSCBSTATUS_LOOPING : 0);
-        return DS_OK;
-    }
+    HRESULT GetStatus(DWORD* status) override { return ReportCaptureStatus(*ring_, status); }
     HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
         return ring_->Position(capturePosition, readPosition);
     }
@@ -232,37 +186,21 @@ class StreamCaptureDevice final : public IDirectSoundCapture8 {
     HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc,
                                 SoundRef<IDirectSoundCaptureBuffer>& buffer, void* outer) override {
         buffer.reset();
-        if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
-            return DSERR_INVALIDPARAM;
+        if (const HRESULT record = CheckCaptureBufferDesc(desc, outer); record != DS_OK) {
+            return record;
         }
-        if (const HRESULT format =
-                CheckPcmFormat(desc->lpwfxFormat, MinimumRate(device_), MaximumRate(device_));
+        const auto deviceTakes = [this](const WAVEFORMATEX& format) {
+            return backend_->SupportsCapture(device_, format);
+        };
+        if (const HRESULT format = CheckCaptureBufferFormat(*desc, MinimumRate(device_),
+                                                            MaximumRate(device_), deviceTakes);
             format != DS_OK) {
             return format;
         }
-        if (!backend_->SupportsCapture(device_, *desc->lpwfxFormat)) {
-            return DSERR_BADFORMAT;
-        }
-        if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
-            size != DS_OK) {
-            return size;
-        }
-        auto* created = new StreamCaptureBuffer(*backend_, device_, *desc);
-        SoundRef<IDirectSoundCaptureBuffer> handle(created);
-        if (!created->Allocated()) {
-            return DSERR_OUTOFMEMORY;
-        }
-        buffer = std::move(handle);
-        return DS_OK;
+        return HandOverBuffer(new StreamCaptureBuffer(*backend_, device_, *desc), buffer);
     }
     HRESULT GetCaps(DSCCAPS* caps) override {
-        if (caps == nullptr || caps->dwSize != DSCCapsSize) {
-            return DSERR_INVALIDPARAM;
-        }
-        caps->dwFlags = 0;
-        caps->dwFormats = 0;
-        caps->dwChannels = device_.maximumChannels;
-        return DS_OK;
+        return ReportCaptureCaps(caps, device_.maximumChannels);
     }
 
   private:

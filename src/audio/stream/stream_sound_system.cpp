@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "audio/api/buffer_checks.h"
+#include "audio/api/device_enumeration.h"
+#include "audio/api/wave_out_checks.h"
 #include "audio/stream/stream_objects.h"
 
 GUID GuidOfDevice(const StreamDevice& device) {
@@ -43,21 +44,14 @@ std::optional<StreamDevice> FindDevice(const std::vector<StreamDevice>& devices,
     return std::nullopt;
 }
 
-HRESULT EnumerateDevices(const std::vector<StreamDevice>& devices, const char* primaryName,
-                         LPDSENUMCALLBACKA callback, void* context) {
-    if (callback == nullptr) {
-        return DSERR_INVALIDPARAM;
-    }
-    if (callback(nullptr, primaryName, "", context) == 0) {
-        return DS_OK;
-    }
+// The server's devices as the enumeration gives them: the module is the server's name.
+std::vector<EnumeratedDevice> Enumerated(const std::vector<StreamDevice>& devices) {
+    std::vector<EnumeratedDevice> enumerated;
+    enumerated.reserve(devices.size());
     for (const StreamDevice& device : devices) {
-        GUID guid = GuidOfDevice(device);
-        if (callback(&guid, device.description.c_str(), device.id.c_str(), context) == 0) {
-            break;
-        }
+        enumerated.push_back(EnumeratedDevice{GuidOfDevice(device), device.description, device.id});
     }
-    return DS_OK;
+    return enumerated;
 }
 
 class StreamSoundSystem final : public SoundSystem {
@@ -83,8 +77,8 @@ class StreamSoundSystem final : public SoundSystem {
     }
     HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
         EnsureDeviceLists();
-        return EnumerateDevices(backend_->Outputs(), "Primary Sound Driver", callback,
-                                context);
+        return EnumerateSoundDevices(PrimarySoundDriverName, Enumerated(backend_->Outputs()),
+                                     callback, context);
     }
     HRESULT DirectSoundCaptureCreate8(const GUID* guid,
                                       SoundRef<IDirectSoundCapture8>& captureDevice,
@@ -105,8 +99,8 @@ class StreamSoundSystem final : public SoundSystem {
     }
     HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, void* context) override {
         EnsureDeviceLists();
-        return EnumerateDevices(backend_->Inputs(), "Primary Sound Capture Driver",
-                                callback, context);
+        return EnumerateSoundDevices(PrimaryCaptureDriverName, Enumerated(backend_->Inputs()),
+                                     callback, context);
     }
 
     MMRESULT waveOutOpen(HWAVEOUT* output, DWORD deviceId, const WAVEFORMATEX* format,
@@ -126,9 +120,10 @@ class StreamSoundSystem final : public SoundSystem {
         if (!device) {
             return MMSYSERR_NODRIVER;
         }
-        if (format->nSamplesPerSec == 0 ||
-            CheckPcmFormat(format, device->minimumRate, device->maximumRate) != DS_OK) {
-            return WAVERR_BADFORMAT;
+        if (const MMRESULT checked =
+                CheckWaveOutFormat(*format, device->minimumRate, device->maximumRate);
+            checked != MMSYSERR_NOERROR) {
+            return checked;
         }
         const HWAVEOUT handle = nextOutput_++;
         outputs_[handle] = backend_->NewPlay(*device, *format, std::make_shared<PlayProgress>());
@@ -136,35 +131,16 @@ class StreamSoundSystem final : public SoundSystem {
         return MMSYSERR_NOERROR;
     }
     MMRESULT waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
-        if (!outputs_.contains(output)) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr || (header->lpData == nullptr && header->dwBufferLength != 0)) {
-            return MMSYSERR_INVALPARAM;
-        }
-        header->dwFlags |= WHDR_PREPARED;
-        return MMSYSERR_NOERROR;
+        return PrepareWaveHeader(outputs_.contains(output), header);
     }
     MMRESULT waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) override {
-        if (!outputs_.contains(output)) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr) {
-            return MMSYSERR_INVALPARAM;
-        }
-        header->dwFlags &= ~WHDR_PREPARED;
-        return MMSYSERR_NOERROR;
+        return UnprepareWaveHeader(outputs_.contains(output), header);
     }
     MMRESULT waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) override {
         const auto found = outputs_.find(output);
-        if (found == outputs_.end()) {
-            return MMSYSERR_INVALHANDLE;
-        }
-        if (header == nullptr) {
-            return MMSYSERR_INVALPARAM;
-        }
-        if ((header->dwFlags & WHDR_PREPARED) == 0) {
-            return WAVERR_UNPREPARED;
+        if (const MMRESULT checked = CheckWaveHeaderWrite(found != outputs_.end(), header);
+            checked != MMSYSERR_NOERROR) {
+            return checked;
         }
         if (header->dwBufferLength == 0) {
             header->dwFlags |= WHDR_DONE;

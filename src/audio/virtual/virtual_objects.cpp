@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/api/capture_ring.h"
+#include "audio/api/object_reports.h"
 #include "audio/api/primary_buffer_base.h"
 
 namespace {
@@ -108,25 +109,14 @@ class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferGetStatus); forced != DS_OK) {
             return forced;
         }
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        *status = state_->IsPlaying(this) ? DSBSTATUS_PLAYING : 0;
-        return DS_OK;
+        return ReportPlayStatus(state_->IsPlaying(this), status);
     }
     HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override {
         if (const HRESULT forced = state_->Check(VirtualOp::BufferGetCurrentPosition);
             forced != DS_OK) {
             return forced;
         }
-        const DWORD played = state_->BytesPlayed(this);
-        if (playCursor != nullptr) {
-            *playCursor = played;
-        }
-        if (writeCursor != nullptr) {
-            *writeCursor = played;
-        }
-        return DS_OK;
+        return ReportPlayCursors(state_->BytesPlayed(this), playCursor, writeCursor);
     }
 
   private:
@@ -153,27 +143,14 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetFormat); forced != DS_OK) {
             return forced;
         }
-        if (format == nullptr) {
-            return DSERR_INVALIDPARAM;
-        }
-        const DWORD count = CopyWaveFormat(format_, *format, bytesAllocated);
-        if (bytesWritten != nullptr) {
-            *bytesWritten = count;
-        }
-        return DS_OK;
+        return ReportWaveFormat(format_, format, bytesAllocated, bytesWritten);
     }
     HRESULT GetCaps(DSCBCAPS* caps) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureBufferGetCaps);
             forced != DS_OK) {
             return forced;
         }
-        if (caps == nullptr || caps->dwSize != DSCBCapsSize) {
-            return DSERR_INVALIDPARAM;
-        }
-        caps->dwFlags = flags_;
-        caps->dwBufferBytes = ring_.Length();
-        caps->dwReserved = 0;
-        return DS_OK;
+        return ReportCaptureBufferCaps(caps, flags_, ring_.Length());
     }
     HRESULT Start(DWORD flags) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureStart); forced != DS_OK) {
@@ -204,17 +181,10 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
         return DS_OK;
     }
     HRESULT GetStatus(DWORD* status) override {
-        if (status == nullptr) {
-            return DSERR_INVALIDPARAM;
+        if (status != nullptr) {
+            Update();
         }
-        Update();
-        if (ring_.Failed()) {
-            return ring_.Failure();
-        }
-        const bool capturing = ring_.Capturing();
-        *status = (capturing ? DSCBSTATUS_CAPTURING : 0) |
-                  (capturing && ring_.Looping() ? DSCBSTATUS_LOOPING : 0);
-        return DS_OK;
+        return ReportCaptureStatus(ring_, status);
     }
     HRESULT GetCurrentPosition(DWORD* capturePosition, DWORD* readPosition) override {
         if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCurrentPosition);
@@ -351,15 +321,15 @@ HRESULT VirtualSoundDevice::SetCooperativeLevel(HWND, DWORD) {
 HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc,
                                               SoundRef<IDirectSoundBuffer>& buffer, void* outer) {
     buffer.reset();
-    if (desc == nullptr || desc->dwSize != DSBufferDescSize || outer != nullptr) {
-        return DSERR_INVALIDPARAM;
+    if (const HRESULT record = CheckSoundBufferDesc(desc, outer); record != DS_OK) {
+        return record;
     }
     if ((desc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0) {
         if (const HRESULT forced = state_->Check(VirtualOp::CreatePrimaryBuffer); forced != DS_OK) {
             return forced;
         }
-        if (desc->dwBufferBytes != 0 || desc->lpwfxFormat != nullptr) {
-            return DSERR_INVALIDPARAM;
+        if (const HRESULT primary = CheckPrimaryBufferDesc(*desc); primary != DS_OK) {
+            return primary;
         }
         buffer = SoundRef<IDirectSoundBuffer>(new VirtualPrimaryBuffer(state_));
         return DS_OK;
@@ -371,33 +341,19 @@ HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc,
         return DSERR_NODRIVER;
     }
     if (const HRESULT format =
-            CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+            CheckSecondaryBufferFormat(*desc, state_->minimumRate, state_->maximumRate);
         format != DS_OK) {
         return format;
     }
-    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
-        size != DS_OK) {
-        return size;
-    }
-    auto* created = new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes);
-    SoundRef<IDirectSoundBuffer> handle(created);
-    if (!created->Allocated()) {
-        return DSERR_OUTOFMEMORY;
-    }
-    buffer = std::move(handle);
-    return DS_OK;
+    return HandOverBuffer(
+        new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes), buffer);
 }
 
 HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps) {
     if (const HRESULT forced = state_->Check(VirtualOp::OutputGetCaps); forced != DS_OK) {
         return forced;
     }
-    if (caps == nullptr || caps->dwSize != DSCapsSize) {
-        return DSERR_INVALIDPARAM;
-    }
-    *caps = state_->outputCaps;
-    caps->dwSize = DSCapsSize;
-    return DS_OK;
+    return ReportOutputCaps(caps, state_->outputCaps);
 }
 
 VirtualCaptureDevice::VirtualCaptureDevice(std::shared_ptr<VirtualState> state)
@@ -417,39 +373,23 @@ HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
     if (const HRESULT forced = state_->Check(VirtualOp::CreateCaptureBuffer); forced != DS_OK) {
         return forced;
     }
-    if (desc == nullptr || desc->dwSize != DSCBufferDescSize || outer != nullptr) {
-        return DSERR_INVALIDPARAM;
+    if (const HRESULT record = CheckCaptureBufferDesc(desc, outer); record != DS_OK) {
+        return record;
     }
     if (state_->captureAway) {
         return DSERR_NODRIVER;
     }
     if (const HRESULT format =
-            CheckPcmFormat(desc->lpwfxFormat, state_->minimumRate, state_->maximumRate);
+            CheckCaptureBufferFormat(*desc, state_->minimumRate, state_->maximumRate);
         format != DS_OK) {
         return format;
     }
-    if (const HRESULT size = CheckBufferSize(*desc->lpwfxFormat, desc->dwBufferBytes);
-        size != DS_OK) {
-        return size;
-    }
-    auto* created = new VirtualCaptureBuffer(state_, *desc);
-    SoundRef<IDirectSoundCaptureBuffer> handle(created);
-    if (!created->Allocated()) {
-        return DSERR_OUTOFMEMORY;
-    }
-    buffer = std::move(handle);
-    return DS_OK;
+    return HandOverBuffer(new VirtualCaptureBuffer(state_, *desc), buffer);
 }
 
 HRESULT VirtualCaptureDevice::GetCaps(DSCCAPS* caps) {
     if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCaps); forced != DS_OK) {
         return forced;
     }
-    if (caps == nullptr || caps->dwSize != DSCCapsSize) {
-        return DSERR_INVALIDPARAM;
-    }
-    caps->dwFlags = 0;
-    caps->dwFormats = 0;
-    caps->dwChannels = 2;
-    return DS_OK;
+    return ReportCaptureCaps(caps, 2);
 }

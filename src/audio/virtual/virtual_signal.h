@@ -14,8 +14,10 @@ struct VirtualSignal {
     std::vector<std::int16_t> wavSamples;  // WavFile: played in a loop
 };
 
-// Reads a 16-bit PCM mono WAV file into a WavFile signal. On failure returns
-// false and puts a readable reason into `error`.
+// Reads a 16-bit PCM mono WAV file into a WavFile signal, through the WAV library
+// (wav_reader.h): the file must have the canonical header, at any rate, and stay
+// within its size limit. On failure returns false, leaves `signal` alone and puts
+// the file's name and the reason into `error`.
 bool LoadWavSignal(const std::string& path, VirtualSignal& signal, std::string& error);
 
 // Parses the OSCILLOSCOPE_VIRTUAL_SIGNAL syntax.

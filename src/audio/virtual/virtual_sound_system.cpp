@@ -1,10 +1,13 @@
 // The virtual sound system: configuration, time, failure injection, the
 // top-level operations and the waveform output.
+#include "audio/virtual/virtual_sound_system.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
-#include "audio/virtual/virtual_sound_system.h"
+#include "audio/api/device_enumeration.h"
+#include "audio/api/wave_out_checks.h"
 #include "audio/virtual/virtual_objects.h"
 
 namespace {
@@ -24,23 +27,15 @@ std::vector<std::string> SplitOnSemicolons(const std::string& text) {
     return parts;
 }
 
-// Calls back once for the primary driver, then once per device, until told to stop.
-HRESULT Enumerate(const VirtualState& state, const std::vector<std::string>& devices, int kind,
-                  const char* primaryName, LPDSENUMCALLBACKA callback, void* context) {
-    if (callback == nullptr) {
-        return DSERR_INVALIDPARAM;
+// The listed devices as the enumeration gives them, all with the module "virtual".
+std::vector<EnumeratedDevice> Enumerated(const VirtualState& state,
+                                         const std::vector<std::string>& devices, int kind) {
+    std::vector<EnumeratedDevice> enumerated;
+    enumerated.reserve(devices.size());
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        enumerated.push_back(EnumeratedDevice{state.DeviceGuid(kind, i), devices[i], "virtual"});
     }
-    if (callback(nullptr, primaryName, "", context) == 0) {
-        return DS_OK;
-    }
-    const std::vector<std::string> snapshot = devices;
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        GUID guid = state.DeviceGuid(kind, i);
-        if (callback(&guid, snapshot[i].c_str(), "virtual", context) == 0) {
-            break;
-        }
-    }
-    return DS_OK;
+    return enumerated;
 }
 
 // The device a GUID names (null: the first); false when there is none.
@@ -208,8 +203,9 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
 }
 
 HRESULT VirtualSoundSystem::DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, void* context) {
-    return Enumerate(*state_, state_->ListedOutputDevices(), OutputKind, "Primary Sound Driver",
-                     callback, context);
+    return EnumerateSoundDevices(PrimarySoundDriverName,
+                                 Enumerated(*state_, state_->ListedOutputDevices(), OutputKind),
+                                 callback, context);
 }
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
@@ -231,8 +227,9 @@ HRESULT VirtualSoundSystem::DirectSoundCaptureCreate8(const GUID* guid,
 
 HRESULT VirtualSoundSystem::DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback,
                                                          void* context) {
-    return Enumerate(*state_, state_->ListedCaptureDevices(), CaptureKind,
-                     "Primary Sound Capture Driver", callback, context);
+    return EnumerateSoundDevices(PrimaryCaptureDriverName,
+                                 Enumerated(*state_, state_->ListedCaptureDevices(), CaptureKind),
+                                 callback, context);
 }
 
 MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
@@ -250,8 +247,9 @@ MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
     if (deviceId != WAVE_MAPPER && deviceId >= state_->outputDevices.size()) {
         return MMSYSERR_BADDEVICEID;
     }
-    if (format->nSamplesPerSec == 0 || CheckPcmFormat(format, 1, state_->maximumRate) != DS_OK) {
-        return WAVERR_BADFORMAT;
+    if (const MMRESULT checked = CheckWaveOutFormat(*format, 1, state_->maximumRate);
+        checked != MMSYSERR_NOERROR) {
+        return checked;
     }
     *output = state_->nextWaveOut++;
     state_->waveOuts[*output] = VirtualState::WaveOut{*format};
@@ -262,25 +260,11 @@ MMRESULT VirtualSoundSystem::waveOutPrepareHeader(HWAVEOUT output, WAVEHDR* head
     if (state_->Check(VirtualOp::WaveOutPrepareHeader) != DS_OK) {
         return MMSYSERR_ERROR;
     }
-    if (!state_->waveOuts.contains(output)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (header == nullptr || (header->lpData == nullptr && header->dwBufferLength != 0)) {
-        return MMSYSERR_INVALPARAM;
-    }
-    header->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return PrepareWaveHeader(state_->waveOuts.contains(output), header);
 }
 
 MMRESULT VirtualSoundSystem::waveOutUnprepareHeader(HWAVEOUT output, WAVEHDR* header, DWORD) {
-    if (!state_->waveOuts.contains(output)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (header == nullptr) {
-        return MMSYSERR_INVALPARAM;
-    }
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return UnprepareWaveHeader(state_->waveOuts.contains(output), header);
 }
 
 MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWORD) {
@@ -288,14 +272,9 @@ MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWOR
         return MMSYSERR_ERROR;
     }
     const auto found = state_->waveOuts.find(output);
-    if (found == state_->waveOuts.end()) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (header == nullptr) {
-        return MMSYSERR_INVALPARAM;
-    }
-    if ((header->dwFlags & WHDR_PREPARED) == 0) {
-        return WAVERR_UNPREPARED;
+    if (const MMRESULT checked = CheckWaveHeaderWrite(found != state_->waveOuts.end(), header);
+        checked != MMSYSERR_NOERROR) {
+        return checked;
     }
     if (state_->serverSilent) {
         return MMSYSERR_ERROR;

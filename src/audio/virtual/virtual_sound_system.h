@@ -21,8 +21,10 @@
 //   OSCILLOSCOPE_VIRTUAL_OUTPUT   output descriptions separated by ';'
 //                                 (default "Virtual Audio Output")
 //   OSCILLOSCOPE_VIRTUAL_SIGNAL   "sine:<Hz>:<amplitude>", "square:<Hz>:<amplitude>",
-//                                 "silence" or "wav:<path of a 16-bit PCM mono file>";
-//                                 amplitude as a fraction of full scale, 0..1
+//                                 "silence" or "wav:<path of a 16-bit PCM mono file>"
+//                                 (the canonical 44-byte layout, any rate, played
+//                                 in a loop); amplitude as a fraction of full
+//                                 scale, 0..1
 //                                 (default "sine:440:0.5")
 // A value that cannot be read gives a message on stderr and the default.
 //
