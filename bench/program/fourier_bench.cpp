@@ -51,7 +51,7 @@ void FSpectToFrame(benchmark::State& state) {
 
     for (auto _ : state) {
         program.Form.FSButton.Click();
-        RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
         benchmark::DoNotOptimize(program.Drawing.DrawBitmap->Bits);
         state.PauseTiming();
         program.Form.FSButton.Click();  // off again for the next round

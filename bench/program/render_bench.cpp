@@ -38,10 +38,10 @@ void RenderFrame(benchmark::State& state) {
         MeasureKeyPress(program, 'T');  // rising trigger: level marker and state label
         MeasureKeyPress(program, 'M');  // the readout, measured anew every frame
     }
-    RenderTrace(program, samples, program.SamplesPerPixel);  // draws and caches the grid
+    ComposeFrame(program, samples, program.SamplesPerPixel);  // draws and caches the grid
 
     for (auto _ : state) {
-        RenderTrace(program, samples, program.SamplesPerPixel);
+        ComposeFrame(program, samples, program.SamplesPerPixel);
         benchmark::DoNotOptimize(program.Drawing.DrawBitmap->Bits);
     }
     state.counters["samples"] = program.SampleCount;

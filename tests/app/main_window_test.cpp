@@ -89,15 +89,16 @@ TEST_F(MainWindowTest, ArrowKeysReachTheWindowBeforeTheFocusedControl) {
     program.RecordedSeconds = 1.0;
     program.Form.ScrollBar1.SetRange(0, 44100);
     program.Audio.PlaybackFormat.nSamplesPerSec = 22050;
-    program.ScreenSeconds = 0.02;
     program.Mode = OperatingMode::ShowingRecording;
     UpdateControlPanel(program);
+    const int step = program.ScrollStep;
+    ASSERT_GT(step, 0);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(focus, &press);
-    EXPECT_EQ(program.Form.ScrollBar1.Position(), 44);
-    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->value(), 44);
+    EXPECT_EQ(program.Form.ScrollBar1.Position(), step);
+    EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->value(), step);
 }
 
 TEST_F(MainWindowTest, TriggerAndReadoutKeysAndTheCtrlClickActOnce) {

@@ -121,37 +121,33 @@ TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
 }
 
 TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {
-    int stops = 0;
-    program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
     Tick(20);
     program.Mode = OperatingMode::Recording;
     program.RecordStartTick = clock.GetTickCount();
     program.Form.ShowBtn.SetEnabled(true);
     Tick(588'000);
-    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(program.Mode, OperatingMode::Recording);
     EXPECT_EQ(program.Form.ProgressBar1.Max(),
               static_cast<int>(program.Audio.CaptureBufferDesc.dwBufferBytes));
     EXPECT_FALSE(program.Form.ShowBtn.Enabled());
     Tick(1);
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
 }
 
 TEST_F(AcquisitionTest, RecordingTickSurvivesTheTickCountWrapping) {
     // Started just before the tick count passes 2^32, which it does meanwhile.
     const struct {
         std::uint32_t after;
-        int stops;
-    } rows[] = {{1000, 0}, {588'001, 1}};
+        OperatingMode mode;
+    } rows[] = {{1000, OperatingMode::Recording}, {588'001, OperatingMode::IdleWithRecording}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.after);
-        int stops = 0;
-        program.Form.RecordBtn.OnClick = [&stops] { ++stops; };
         clock.Set(0xFFFFFF00u);
         Tick(20);
         program.Mode = OperatingMode::Recording;
         program.RecordStartTick = clock.GetTickCount();
         Tick(row.after);
-        EXPECT_EQ(stops, row.stops);
+        EXPECT_EQ(program.Mode, row.mode);
     }
 }
 

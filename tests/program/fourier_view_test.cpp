@@ -96,7 +96,10 @@ class FourierViewTest : public RecorderFixture {
         return {program.OverlayTrace, count};
     }
 
-    void Render() { RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel); }
+    void Render() {
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        ShowFrame(program);
+    }
     const BMFast& Frame() const { return *program.Drawing.DrawBitmap; }
 };
 
@@ -193,7 +196,10 @@ TEST_F(FourierViewTest, CurveAfterASpectrumShowsItsOwnLabels) {
     const std::int32_t tickX = left + 1100 / program.SamplesPerPixel;
     const std::int32_t labelTop = Frame().Height - 90;
     const auto labelAtTick = [&] {
-        return FixedText(OverlayLabelHertz(program, 1100, ComputeScreenTiming(program)), 3) + " Hz";
+        return FixedText(
+                   OverlayLabelHertz(program, 1100, 2 * std::numbers::pi / program.ScreenSeconds),
+                   3) +
+               " Hz";
     };
 
     program.Form.FSButton.Click();

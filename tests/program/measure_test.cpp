@@ -287,7 +287,7 @@ TEST_F(MeasureTest, MarkerLabelAndReadoutDrawOnlyInTheirPlaces) {
     for (int frame = 0; frame < 5; ++frame) Tick(20);
     program.Form.StartOscBtn.Click();  // frozen: the frames differ only by what is drawn
     const auto render = [&] {
-        RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
         const BMFast& bitmap = *program.Drawing.DrawBitmap;
         return std::vector<std::uint8_t>(bitmap.Bits,
                                          bitmap.Bits + bitmap.Width * bitmap.Height * 4);

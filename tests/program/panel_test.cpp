@@ -150,30 +150,47 @@ void ShowRecording(Program& program, std::uint32_t bytes) {
 TEST_F(PanelTest, CtrlArrowScrollsTwentyStepsAndStopsAtTheEnds) {
     Start();
     ShowRecording(program, 441000);
-    program.ScreenSeconds = 0.02;  // step Round(22050 x 0.02 / 10) = 44
+    // A step is a tenth of the screen: 2 x 563 x 5 bytes at 5 samples per pixel.
+    const int step = 563;
     ScrollBar& bar = program.Form.ScrollBar1;
     FormKeyDown(program, 39, false);
-    EXPECT_EQ(bar.Position(), 44);
+    EXPECT_EQ(bar.Position(), step);
     FormKeyDown(program, 39, true);
-    EXPECT_EQ(bar.Position(), 44 + 880);
+    EXPECT_EQ(bar.Position(), step + 20 * step);
     FormKeyDown(program, 37, false);
-    EXPECT_EQ(bar.Position(), 880);
+    EXPECT_EQ(bar.Position(), 20 * step);
     bar.SetPosition(440900);
     FormKeyDown(program, 39, true);
     EXPECT_EQ(bar.Position(), 441000);
     FormKeyDown(program, 37, true);
     FormKeyDown(program, 65, true);  // other keys do nothing
-    EXPECT_EQ(bar.Position(), 441000 - 880);
+    EXPECT_EQ(bar.Position(), 441000 - 20 * step);
     program.GridDirty = false;
     FormKeyDown(program, 37, false);
     EXPECT_TRUE(program.GridDirty);  // the position change fired ScrollBar1Change
 }
 
+// The step follows the screen: a time base changed in the view, and a recording at
+// another rate shown after the last frame, take effect at the next key.
+TEST_F(PanelTest, ArrowStepFollowsTheTimeBaseAndThePlaybackRate) {
+    Start();
+    ShowRecording(program, 441000);
+    program.Form.TrackBar2.SetPosition(2);  // 2 x 563 x 2 bytes on screen
+    FormKeyDown(program, 39, false);
+    EXPECT_EQ(program.Form.ScrollBar1.Position(), 225);  // Round(225.2)
+    program.Form.StartOscBtn.Click();
+    ShowRecording(program, 441000);
+    program.Audio.PlaybackFormat.nSamplesPerSec = 44100;  // twice the capture rate
+    UpdateControlPanel(program);
+    program.Form.ScrollBar1.SetPosition(0);
+    FormKeyDown(program, 39, false);
+    EXPECT_EQ(program.Form.ScrollBar1.Position(), 450);  // Round(450.4)
+}
+
 TEST_F(PanelTest, ArrowKeysOutsideTheRecordedViewDoNothing) {
     Start();
     program.Form.ScrollBar1.SetRange(0, 1000);
-    program.ScreenSeconds = 0.02;
-    program.Audio.PlaybackFormat.nSamplesPerSec = 22050;
+    program.ScrollStep = 44;
     FormKeyDown(program, 39, false);
     EXPECT_EQ(program.Form.ScrollBar1.Position(), 0);
 }

@@ -107,6 +107,10 @@ TEST_F(RecordingTest, TimerStopsTheRecordingOnlyAfter588Seconds) {
     EXPECT_TRUE(IsRamp(program.RecordedData.Samples().first(RampLength)));
     EXPECT_EQ(Screen(),
               ScreenOf("Stopped. Press \"PLAY\" to hear 25930844 bytes. (588.00 seconds)"));
+    // Like every other stop, this one leaves the recording ready to be viewed.
+    ASSERT_TRUE(program.Form.ShowBtn.Enabled());
+    program.Form.ShowBtn.Click();
+    EXPECT_EQ(program.Mode, OperatingMode::ShowingRecording);
 }
 
 TEST_F(RecordingTest, CaptureThatFilledItsBufferGivesExactlyTheBuffer) {

@@ -22,7 +22,10 @@ class TraceTest : public ProgramFixture {
         program.SampleCount = 0;
     }
 
-    void Render() { RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel); }
+    void Render() {
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        ShowFrame(program);
+    }
 
     const BMFast& Frame() const { return *program.Drawing.DrawBitmap; }
 

@@ -4,7 +4,9 @@
 #include <span>
 
 #include "program/files/file_dialogs.h"
+#include "program/recording/recorder.h"
 #include "program/recording/status_text.h"
+#include "program/scope/acquisition.h"
 #include "program/scope/time_base.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
@@ -29,10 +31,10 @@ std::uint64_t StatusBytesPerSecond(const WavHeader& header) {
 
 void LoadBtnClick(Program& program) {
     if (program.Mode == OperatingMode::ScopeRunning) {
-        program.Form.StartOscBtn.Click();
+        StopScope(program);
     } else if (program.Mode == OperatingMode::Recording) {
         // Keeps what was recorded so far, before the load replaces the capture.
-        program.Form.RecordBtn.Click();
+        StopRecording(program);
     }
     std::string name;
     if (!AskOpenFileName(program, name)) return;

@@ -46,5 +46,5 @@ void FCurveButtonClick(Program& program);
 // The frequency in Hz written at a labelled tick `offset` samples right of the trace's
 // left edge while the overlay is shown. In the spectra it is the frequency of the
 // harmonic drawn at that x; for the frequency curve it is offset x omega x pi /
-// FrequencyScale, omega being 2 pi over the screen's duration (ComputeScreenTiming).
+// FrequencyScale, omega being 2 pi over ScreenSeconds (UpdateScreenTiming).
 double OverlayLabelHertz(const Program& program, std::int64_t offset, double omega);

@@ -1,5 +1,6 @@
 #include "program/info/about_help.h"
 
+#include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "support/about_box.h"
@@ -7,7 +8,7 @@
 #include "support/url_opener.h"
 
 void AboutBtnClick(Program& program) {
-    if (program.Mode == OperatingMode::ScopeRunning) program.Form.StartOscBtn.Click();
+    StopScope(program);
     program.Mode = OperatingMode::AboutBox;
     program.Services.About.ShowAboutBox(program.Services.AboutSetup.ProductTitle, AboutVersionText,
                                         AboutCaptionSpec);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "program/scope/acquisition.h"
+#include "program/scope/trace.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "support/short_string.h"
@@ -40,7 +42,7 @@ std::int32_t ReportLineHeight(std::int32_t fontHeight) {
 }
 
 void InfoBtnClick(Program& program) {
-    if (program.Mode == OperatingMode::ScopeRunning) program.Form.StartOscBtn.Click();
+    StopScope(program);
     program.Mode = OperatingMode::DriverReport;
     DrawDriverReport(program);
     UpdateControlPanel(program);
@@ -64,7 +66,5 @@ void DrawDriverReport(Program& program) {
             canvas->TextOut(ReportLeft, line.Y, line.Text);
         }
     }
-    if (program.Form.PaintBox1.Surface != nullptr) {
-        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
-    }
+    ShowFrame(program);
 }

@@ -5,10 +5,19 @@
 
 #include "measure/readout_text.h"
 #include "measure/signal_measures.h"
-#include "program/scope/trace.h"
+#include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 
 namespace {
+
+// The volt scale of the Y-scope item chosen now.
+double ScreenVoltsPerUnit(const Program& program) {
+    return VoltsPerSampleUnit(program.TraceHeight, program.Form.RadioGroup1.ItemIndex());
+}
+
+int ScreenVoltDecimals(const Program& program) {
+    return VoltDecimals(program.Form.RadioGroup1.ItemIndex());
+}
 
 constexpr TColor MarkerColor = 0x00A0FF;  // orange
 // The font of the time-scope label, 10 points at 96 pixels per inch.
@@ -40,22 +49,10 @@ void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) 
 
 }  // namespace
 
-double VoltsPerSampleUnit(const Program& program) {
-    const std::int32_t step = program.TraceHeight / 20;
-    if (step <= 0) return 0.0;
-    const double labelUnit = 0.005 * YFactor(program);
-    return program.TraceHeight / 65536.0 / step * labelUnit;
-}
-
-int VoltDecimals(const Program& program) {
-    const double factor = YFactor(program);
-    return factor >= 100.0 ? 2 : factor >= 10.0 ? 3 : 4;
-}
-
 std::string TriggerStateText(const Program& program) {
     return TriggerText(
         program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
-        program.TriggerLevel * VoltsPerSampleUnit(program), VoltDecimals(program));
+        program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
 }
 
 ScreenReading MeasureScreen(const Program& program) {
@@ -64,14 +61,14 @@ ScreenReading MeasureScreen(const Program& program) {
         program.ScopeBuffer.Samples(), static_cast<std::size_t>(std::max(program.SampleCount, 0)));
     const std::optional<SignalLevels> levels = MeasureLevels(samples);
     if (levels) {
-        const double volts = VoltsPerSampleUnit(program);
+        const double volts = ScreenVoltsPerUnit(program);
         reading.Hertz = MeasureFrequency(samples, *levels, program.SampleRate);
         reading.PeakToPeakVolts = levels->PeakToPeak() * volts;
         reading.RmsVolts = levels->Rms * volts;
         reading.MeanVolts = levels->Mean * volts;
     }
-    reading.Text =
-        ReadoutText(reading.Hertz, levels, VoltsPerSampleUnit(program), VoltDecimals(program));
+    reading.Text = ReadoutText(reading.Hertz, levels, ScreenVoltsPerUnit(program),
+                               ScreenVoltDecimals(program));
     return reading;
 }
 

@@ -15,12 +15,6 @@ struct ScreenReading {
     std::string Text;
 };
 
-// Volts per sample unit on the scale of the volt labels: the label ten grid
-// steps above the centre reads 0.05, 0.5 or 5 volts.
-double VoltsPerSampleUnit(const Program& program);
-// Decimals of a volt value: four on the 0.1 v scale, three on 1 v, two on 10 v.
-int VoltDecimals(const Program& program);
-
 // The trigger's state as the screen shows it: "trig ↑ 0.000 v".
 std::string TriggerStateText(const Program& program);
 

@@ -70,6 +70,10 @@ void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size
     }
 }
 
+void ForgetTriggerHistory(Program& program) {
+    program.TriggerHistory.clear();
+}
+
 void ShowTriggeredScreen(Program& program) {
     if (program.Trigger == TriggerMode::Free) return;
     const std::size_t screen = ScreenLength(program);

@@ -19,6 +19,8 @@ constexpr double TriggerHysteresis = 655.0;
 void CycleTrigger(Program& program);
 // Adds newly captured samples to the history while the trigger is on.
 void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count);
+// Forgets the samples kept: the next screens are picked from samples added later.
+void ForgetTriggerHistory(Program& program);
 // Fills ScopeBuffer with the screen to show from the history (trigger on only).
 void ShowTriggeredScreen(Program& program);
 // Sets the level to the sample value drawn at row y of the paint box.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "samples/middle_span.h"
@@ -85,7 +86,7 @@ HRESULT PlaySamples(Program& program, std::span<const std::uint8_t> samples) {
 void PlaySoundBtnClick(Program& program) {
     FormControls& form = program.Form;
     if (!program.RecordedData) return;
-    if (program.Mode == OperatingMode::ScopeRunning) form.StartOscBtn.Click();
+    StopScope(program);
     form.ScrollBar1.SetVisible(false);
     switch (program.Mode) {
         case OperatingMode::ShowingRecording:

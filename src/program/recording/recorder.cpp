@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program/recording/status_text.h"
+#include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
@@ -18,7 +19,7 @@ std::uint32_t CaptureBytesPerSecond(const WAVEFORMATEX& format) {
 void StartRecording(Program& program) {
     FormControls& form = program.Form;
     AudioDevices& audio = program.Audio;
-    if (program.Mode == OperatingMode::ScopeRunning) form.StartOscBtn.Click();
+    StopScope(program);
     if (audio.CaptureBuffer && audio.CaptureBuffer->Stop() != DS_OK) return;
 
     const WAVEFORMATEX& format = audio.CaptureFormat;
@@ -82,9 +83,12 @@ bool TakeRecording(Program& program, DWORD position) {
     return true;
 }
 
+}  // namespace
+
 void StopRecording(Program& program) {
     FormControls& form = program.Form;
     AudioDevices& audio = program.Audio;
+    program.ShowFromMemory = false;
     program.RecordingCopy.Reset();
     program.RecordingCopyBytes = 0;
     program.Mode = OperatingMode::IdleWithRecording;
@@ -102,7 +106,7 @@ void StopRecording(Program& program) {
                    "Stopped. Press \"PLAY\" to hear " + std::to_string(program.RecordedBytes) +
                        " bytes. (" + StatusSeconds(program.RecordedBytes, bytesPerSecond) +
                        " seconds)",
-                   program.InputLost ? RecordingCutRemark : "");
+                   RecordingEndRemark(program));
     form.ProgressBar1.SetPosition(0);
     form.ScrollBar1.SetPosition(0);
     if (program.RecordedBytes > 0) {
@@ -111,13 +115,11 @@ void StopRecording(Program& program) {
     UpdateControlPanel(program);
 }
 
-}  // namespace
-
 void RecordBtnClick(Program& program) {
-    program.ShowFromMemory = false;
     if (program.Mode == OperatingMode::Recording) {
         StopRecording(program);
     } else {
+        program.ShowFromMemory = false;
         StartRecording(program);
     }
 }

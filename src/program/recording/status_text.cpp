@@ -1,6 +1,7 @@
 #include "program/recording/status_text.h"
 
 #include "drawing/bitmap_canvas.h"
+#include "program/scope/trace.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -18,9 +19,7 @@ void ShowStatusText(Program& program, std::string_view text, std::string_view re
             bitmap.Canvas->TextOut(100, 100 + bitmap.Canvas->TextHeight(text), remark);
         }
     }
-    if (program.Form.PaintBox1.Surface != nullptr) {
-        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
-    }
+    ShowFrame(program);
 }
 
 std::string StatusSeconds(std::uint64_t bytes, std::uint64_t bytesPerSecond) {

@@ -3,36 +3,44 @@
 #include <cmath>
 #include <cstring>
 
-#include "program/scope/input_loss.h"
 #include "program/measure/trigger.h"
+#include "program/recording/recorder.h"
+#include "program/scope/input_loss.h"
+#include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
+void StopScope(Program& program) {
+    if (program.Mode != OperatingMode::ScopeRunning) return;
+    // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
+    program.AutoStart = false;
+    program.Mode = OperatingMode::ScopeStopped;
+    UpdateControlPanel(program);
+}
+
 void StartOscBtnClick(Program& program) {
+    if (program.Mode == OperatingMode::ScopeRunning) {
+        StopScope(program);
+        return;
+    }
     FormControls& form = program.Form;
     program.AutoStart = false;
-    if (program.Mode == OperatingMode::ScopeRunning) {
-        // The capture ring keeps running; the next ApplyTimeBase or recording stops it.
-        program.Mode = OperatingMode::ScopeStopped;
-        form.ShowBtn.SetEnabled(false);
+    program.Mode = OperatingMode::ScopeRunning;
+    program.ShowFromMemory = false;
+    form.Timer1.SetEnabled(true);
+    program.RecordedData.Reset();
+    program.RecordedBytes = 0;
+    form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
+    form.ProgressBar1.SetPosition(0);
+    form.ShowBtn.SetEnabled(false);
+    program.RecordedSeconds = 0.0;
+    // An input that went away is looked for again at once.
+    if (program.InputLost) {
+        RetryInputNow(program);
     } else {
-        program.Mode = OperatingMode::ScopeRunning;
-        program.ShowFromMemory = false;
-        form.Timer1.SetEnabled(true);
-        program.RecordedData.Reset();
-        program.RecordedBytes = 0;
-        form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
-        form.ProgressBar1.SetPosition(0);
-        form.ShowBtn.SetEnabled(false);
-        program.RecordedSeconds = 0.0;
-        // An input that went away is looked for again at once.
-        if (program.InputLost) {
-            ReopenInput(program);
-        } else {
-            ApplyTimeBase(program);
-        }
+        ApplyTimeBase(program);
     }
     UpdateControlPanel(program);
 }
@@ -43,8 +51,11 @@ void RecordingTick(Program& program, std::uint32_t now) {
     FormControls& form = program.Form;
     const std::uint32_t elapsed = now - program.RecordStartTick;
     if (elapsed > 0.98 * program.MaxRecordSeconds * 1000) {
-        form.RecordBtn.Click();
-    } else if (program.Audio.CaptureBuffer) {
+        // Stopped as by its button: the stop sets the panel, Show included.
+        StopRecording(program);
+        return;
+    }
+    if (program.Audio.CaptureBuffer) {
         DWORD cursor = 0;
         if (program.Audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr) == DS_OK) {
             form.ProgressBar1.SetMax(
@@ -86,6 +97,7 @@ void Timer1Timer(Program& program) {
     }
     const std::uint32_t now = program.Services.Ticks.GetTickCount();
     program.LastTick = now;
+    AgeSoundLostMark(program, now);
     HRESULT result = DS_OK;
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:
@@ -94,13 +106,14 @@ void Timer1Timer(Program& program) {
                 break;
             }
             ReadCapture(program, result);
-            if (CaptureInputGone(program.Audio)) {
-                NoteInputLost(program, now);
+            if (const HRESULT failure = CaptureInputFailure(program.Audio); failure != DS_OK) {
+                NoteInputLost(program, now, failure);
                 break;
             }
             ShowTriggeredScreen(program);
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            program.ScrollStep = ScrollStepOfScreen(program);
+            UpdateScreenTiming(program);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             break;
         case OperatingMode::Recording:
             RecordingTick(program, now);
@@ -109,13 +122,16 @@ void Timer1Timer(Program& program) {
             PlayingTick(program);
             break;
         case OperatingMode::ShowingRecording:
+            UpdateScreenTiming(program);
             ReadShownPage(program, result);
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
-            program.ScrollStep = ScrollStepOfScreen(program);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
         case OperatingMode::ScopeStopped:
-            RenderTrace(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            UpdateScreenTiming(program);
+            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ShowFrame(program);
             break;
         default:
             break;
@@ -138,6 +154,11 @@ void ReadCapture(Program& program, HRESULT& result) {
     if (!audio.CaptureBuffer) return;
     DWORD cursor = 0;
     result = audio.CaptureBuffer->GetCurrentPosition(&cursor, nullptr);
+    // Sound was lost since the last read: what is held would join two moments.
+    if (result == DSERR_CAPTURELAPPED) {
+        DropLostSound(program, cursor);
+        return;
+    }
     if (result != DS_OK) return;
 
     const auto ring = static_cast<std::int64_t>(audio.CaptureBufferDesc.dwBufferBytes);
@@ -150,6 +171,11 @@ void ReadCapture(Program& program, HRESULT& result) {
         DWORD bytes2 = 0;
         result = audio.CaptureBuffer->Lock(static_cast<DWORD>(readPos), static_cast<DWORD>(bytes),
                                            &region1, &bytes1, &region2, &bytes2, 0);
+        // Lost after the position query: the span read up to the cursor has a gap.
+        if (result == DSERR_CAPTURELAPPED) {
+            DropLostSound(program, cursor);
+            return;
+        }
         if (result == DS_OK) {
             AppendSamples(program, region1, bytes1);
             if (region2 != nullptr) AppendSamples(program, region2, bytes2);
@@ -170,7 +196,6 @@ void ReadShownPage(Program& program, HRESULT& result) {
     AudioDevices& audio = program.Audio;
     const std::int32_t blockAlign = audio.CaptureFormat.nBlockAlign;
     if (blockAlign == 0) return;
-    program.ScreenBytes = blockAlign * program.TraceWidth * program.SamplesPerPixel;
     program.ShowOffset = blockAlign * (program.Form.ScrollBar1.Position() / blockAlign);
     const std::size_t screenBytes = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(program.ScreenBytes, 0)), program.ScopeBuffer.ByteSize());

@@ -42,14 +42,15 @@ void TrackBar1Change(Program& program) {
     UpdateLabels(program);
 }
 
-void ApplyTimeBase(Program& program) {
+HRESULT ApplyTimeBase(Program& program) {
     FormControls& form = program.Form;
     AudioDevices& audio = program.Audio;
     // A recording in progress keeps its capture: resizing the window or choosing a
     // scale while it records must not cut it short.
-    if (program.Mode != OperatingMode::Recording && audio.CaptureBuffer &&
-        audio.CaptureBuffer->Stop() != DS_OK)
-        return;
+    if (program.Mode != OperatingMode::Recording && audio.CaptureBuffer) {
+        const HRESULT stopped = audio.CaptureBuffer->Stop();
+        if (stopped != DS_OK) return stopped;
+    }
 
     const int fps = form.TrackBar1.Position();
     form.Timer1.SetInterval(1000 / fps);
@@ -62,12 +63,23 @@ void ApplyTimeBase(Program& program) {
         HRESULT code = DS_OK;
         OpenCaptureBuffer(audio, program.SampleRate, code, seconds);
         if (audio.CaptureBuffer) code = audio.CaptureBuffer->Start(DSCBSTART_LOOPING);
-        if (code != DS_OK) return;
+        if (code != DS_OK) return code;
     }
 
     program.ScreenSamples = program.TraceWidth * program.SamplesPerPixel;
+    UpdateScreenTiming(program);
     if (program.Mode == OperatingMode::ShowingRecording) PageScrollBar(program);
     program.GridDirty = true;
+    return DS_OK;
+}
+
+void UpdateScreenTiming(Program& program) {
+    const AudioDevices& audio = program.Audio;
+    program.ScreenBytes =
+        audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
+    program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
+    program.ScrollStep = static_cast<std::int32_t>(
+        std::lrint(audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10));
 }
 
 void PageScrollBar(Program& program) {

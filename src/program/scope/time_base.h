@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "audio/api/sound_layer.h"
+
 class TrackBar;
 struct Program;
 
@@ -17,6 +19,12 @@ struct TimeBaseValues {
     std::int32_t SampleRate = 22050;
     std::int32_t SamplesPerPixel = 0;
     std::int32_t ScreenSamples = 0;
+    // The screen's timing, set by UpdateScreenTiming only; everything else reads it.
+    std::int32_t ScreenBytes = 0;  // nBlockAlign x TraceWidth x SamplesPerPixel
+    double ScreenSeconds = 0.0;    // ScreenBytes / SampleRate
+    // The recorded view's arrow-key step in bytes, a tenth of a screen of the
+    // playback rate: Round(nSamplesPerSec of the playback x ScreenSeconds / 10).
+    std::int32_t ScrollStep = 0;
 };
 
 // Fills the table and moves the rate track bar to the index of SampleRate
@@ -29,7 +37,14 @@ std::int32_t IndexOfSampleRate(const TimeBaseValues& values, std::int32_t rate);
 
 // The change handler shared by the three track bars.
 void TrackBar1Change(Program& program);
-void ApplyTimeBase(Program& program);
+// Applies the track bars; in Mode 1 the scope's ring is made afresh and started.
+// The code of the first sound call that failed (the rest is then left undone), or
+// DS_OK.
+HRESULT ApplyTimeBase(Program& program);
+// Sets ScreenBytes, ScreenSeconds and ScrollStep from the time base, the trace's
+// width and the two sound formats. Runs wherever one of them changes and before
+// each frame is drawn; drawing only reads the values.
+void UpdateScreenTiming(Program& program);
 void UpdateLabels(Program& program);
 // Pages the scroll bar of the recorded view: scroll positions are byte offsets, so
 // a page is one screen of bytes and a large change SamplesPerPixel pages (kept in

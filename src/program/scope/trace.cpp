@@ -6,6 +6,8 @@
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/readout.h"
+#include "program/scope/lost_sound.h"
+#include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -74,35 +76,12 @@ void DrawOverlay(Program& program, const Geometry& g) {
 
 }  // namespace
 
-double YFactor(const Program& program) {
-    switch (program.Form.RadioGroup1.ItemIndex()) {
-        case 1:
-            return 10.0;
-        case 2:
-            return 100.0;
-        default:
-            return 1.0;
-    }
-}
-
-double ComputeScreenTiming(Program& program) {
-    program.ScreenBytes =
-        program.Audio.CaptureFormat.nBlockAlign * program.TraceWidth * program.SamplesPerPixel;
-    program.ScreenSeconds = static_cast<double>(program.ScreenBytes) / program.SampleRate;
-    program.ScrollStep = ScrollStepOfScreen(program);
-    return 2 * std::numbers::pi / program.ScreenSeconds;
-}
-
-std::int32_t ScrollStepOfScreen(const Program& program) {
-    return RoundToInt(program.Audio.PlaybackFormat.nSamplesPerSec * program.ScreenSeconds / 10);
-}
-
 void DrawVoltAxis(Program& program) {
     const Geometry g = FrameGeometry(program);
     DrawingState& drawing = program.Drawing;
     BitmapCanvas* canvas = drawing.DrawBitmap->Canvas.get();
     const std::int32_t step = program.TraceHeight / 20;
-    const double labelUnit = 0.005 * YFactor(program);
+    const double labelUnit = VoltLabelUnit(program.Form.RadioGroup1.ItemIndex());
     if (canvas) {
         // Volt labels always take the canvas's default (8-point) font, whatever the
         // time axis left on it, so they look the same on every grid.
@@ -150,10 +129,12 @@ void DrawTimeAxis(Program& program) {
     drawing.MoveTo(g.Left - 10, g.CentreY);
     drawing.LineTo(g.W - g.Left, g.CentreY);
 
-    program.ScreenSeconds = static_cast<double>(program.TraceWidth) / program.SampleRate;
-    const double span = program.ScreenSeconds;
+    // The ticks' decade and the time-scope label go by the time of TraceWidth
+    // samples; the overlay's labels by the screen's timing.
+    const double span = static_cast<double>(program.TraceWidth) / program.SampleRate;
+    const double omega = 2 * std::numbers::pi / program.ScreenSeconds;
     double tick = 1000.0;
-    while (program.ScreenSeconds < tick) tick = tick / 10;
+    while (span < tick) tick = tick / 10;
     const std::int64_t tickSamples = std::llrint(program.SampleRate * tick);
     const std::int64_t screenSamples =
         static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
@@ -173,7 +154,6 @@ void DrawTimeAxis(Program& program) {
             if (!major || !canvas) continue;
             canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + program.TimeOffset));
             if (program.OverlayTrace != nullptr) {
-                const double omega = ComputeScreenTiming(program);
                 const double hertz = OverlayLabelHertz(program, offset, omega);
                 canvas->SetFontColor(OverlayColor);
                 canvas->TextOut(x, g.H - 90, FixedText(hertz, 3) + " Hz");
@@ -187,7 +167,7 @@ void DrawTimeAxis(Program& program) {
     }
 }
 
-void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
+void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel) {
     DrawingState& drawing = program.Drawing;
     if (!drawing.DrawBitmap) return;
     BMFast& bitmap = *drawing.DrawBitmap;
@@ -245,6 +225,10 @@ void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t sam
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
     DrawMeasureLayer(program);
-    if (program.Form.PaintBox1.Surface != nullptr)
-        bitmap.BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
+    DrawSoundLostMark(program);
+}
+
+void ShowFrame(Program& program) {
+    if (!program.Drawing.DrawBitmap || program.Form.PaintBox1.Surface == nullptr) return;
+    program.Drawing.DrawBitmap->BlitTo(*program.Form.PaintBox1.Surface, 0, 0);
 }

@@ -16,20 +16,18 @@ struct TraceValues {
     bool GridDirty = false;
     BMFast GridBitmap;
     TColor BackColor = 0;
-    double ScreenSeconds = 0.0;
     double TimeOffset = 0.0;
     // The Fourier overlay curve and its kind; no overlay while null.
     const std::int16_t* OverlayTrace = nullptr;
     std::int32_t SpectrumKind = 0;
 };
 
-// 1, 10 or 100 for the Y-scope items "0.1v", "1v" and "10v": the volt labels' factor.
-double YFactor(const Program& program);
-void RenderTrace(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
+// Composes one frame in DrawBitmap: the grid (drawn afresh when GridDirty is set,
+// otherwise copied from GridBitmap), the trace of SampleCount samples, the marks,
+// the Fourier overlay and the measure layer.
+void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
+// Shows DrawBitmap on the paint box in one copy; without a surface (under test) it
+// does nothing.
+void ShowFrame(Program& program);
 void DrawVoltAxis(Program& program);
 void DrawTimeAxis(Program& program);
-// Sets ScreenBytes, ScreenSeconds and ScrollStep for the screen; returns 2 pi / ScreenSeconds.
-double ComputeScreenTiming(Program& program);
-// A tenth of a screen in bytes of the playback rate: the scroll step of the
-// recorded view, Round(nSamplesPerSec x ScreenSeconds / 10).
-std::int32_t ScrollStepOfScreen(const Program& program);

@@ -62,6 +62,8 @@ void UpdateControlPanel(Program& program) {
             form.ScrollBar1.SetVisible(true);
             form.TrackBar3.SetEnabled(false);
             form.Label3.SetEnabled(false);
+            // The arrow keys' step needs the playback format of this recording.
+            UpdateScreenTiming(program);
             PageScrollBar(program);
             form.SaveBtn.SetEnabled(true);
             form.PlaySoundBtn.SetEnabled(true);
@@ -130,7 +132,7 @@ void ScrollBar1Change(Program& program) {
 
 void FormKeyDown(Program& program, int key, bool ctrl) {
     if (program.Mode != OperatingMode::ShowingRecording || (key != 37 && key != 39)) return;
-    long step = ScrollStepOfScreen(program);
+    long step = program.ScrollStep;
     if (ctrl) step *= 20;
     ScrollBar& bar = program.Form.ScrollBar1;
     const long target = key == 37 ? bar.Position() - step : bar.Position() + step;

@@ -16,6 +16,7 @@
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
 #include "program/scope/input_loss.h"
+#include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
@@ -66,6 +67,7 @@ struct Program : StartUpValues,
                  TimeBaseValues,
                  AcquisitionValues,
                  InputLossValues,
+                 LostSoundValues,
                  TraceValues,
                  RecordingValues,
                  PlaybackValues,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "samples/middle_span.h"
@@ -27,7 +28,7 @@ void SetMarkFromPopup(Program& program, std::int32_t& mark) {
 
 void ShowBtnClick(Program& program) {
     if (!program.RecordedData) return;
-    if (program.Mode == OperatingMode::ScopeRunning) program.Form.StartOscBtn.Click();
+    StopScope(program);
     program.Mode = OperatingMode::ShowingRecording;
     UpdateControlPanel(program);
 }

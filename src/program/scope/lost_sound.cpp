@@ -1,0 +1,29 @@
+#include "program/scope/lost_sound.h"
+
+#include "program/measure/trigger.h"
+#include "program/shell/program.h"
+
+void DropLostSound(Program& program, std::uint32_t cursor) {
+    program.SampleCount = 0;
+    ForgetTriggerHistory(program);
+    program.CaptureReadPos = static_cast<std::int32_t>(cursor);
+    program.SoundLostTick = program.LastTick;
+}
+
+void AgeSoundLostMark(Program& program, std::uint32_t now) {
+    // Unsigned difference: right across the tick-count wrap.
+    if (program.SoundLostTick && now - *program.SoundLostTick >= SoundLostMarkMilliseconds)
+        program.SoundLostTick.reset();
+}
+
+void DrawSoundLostMark(Program& program) {
+    if (!program.SoundLostTick || (program.Mode != OperatingMode::ScopeRunning &&
+                                   program.Mode != OperatingMode::ScopeStopped))
+        return;
+    DrawingState& drawing = program.Drawing;
+    const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
+    TextStrip& label = program.SoundLostLabel;
+    label.Set(SoundLostText, BitmapCanvas::DefaultFontHeight, program.BackColor);
+    // The readout line sits at (left + 6, 10) in the same font.
+    label.CopyTo(*drawing.DrawBitmap, left + 6, 10 + label.Height());
+}
