@@ -80,11 +80,14 @@ show_threads() {
 # seconds); the last one stays in <prefix>_$1.png.
 wait_for_screen() {
   local png="${prefix}_$1.png" seconds="$2" check="$3"
-  local end=$((SECONDS + seconds))
+  local start=$SECONDS end=$((SECONDS + seconds))
   while :; do
     alive "while waiting for $png"
     import -window root "$png"
-    if "$check" "$png" >/dev/null 2>&1; then return 0; fi
+    if "$check" "$png" >/dev/null 2>&1; then
+      echo "server_freeze_end_to_end.sh: $1 ($check) after $((SECONDS - start)) s"
+      return 0
+    fi
     if [ "$SECONDS" -ge "$end" ]; then
       echo "server_freeze_end_to_end.sh: $png not as expected ($check) after $seconds s:" >&2
       "$check" "$png" >&2 || true
@@ -159,7 +162,7 @@ thaw_after_ten_seconds() {
 close_and_wait() {
   alive "before the window was closed"
   "$closer" "$window"
-  local end=$((SECONDS + 20))
+  local start=$SECONDS end=$((SECONDS + 20))
   while kill -0 "$program_pid" 2>/dev/null; do
     if [ "$SECONDS" -ge "$end" ]; then
       echo "server_freeze_end_to_end.sh: the program did not end within 20 s of the close" >&2
@@ -173,6 +176,7 @@ close_and_wait() {
   local status=$?
   set -e
   program_pid=""
+  echo "server_freeze_end_to_end.sh: the program ended $((SECONDS - start)) s after the close"
   if [ "$status" -ne 0 ]; then
     echo "server_freeze_end_to_end.sh: the program ended with status $status" >&2
     cat "$log" >&2 || true
