@@ -117,8 +117,12 @@ QtAudioThread::~QtAudioThread() {
         // After the jobs handed over before: whatever they release goes first.
         HandOver([] { QThread::currentThread()->quit(); });
     }
+    // A thread that is not stuck is still releasing what its jobs owned, which may
+    // take a while on a loaded machine; ending the process under it would tear Qt's
+    // audio layer down while it is in use. It gets the stall time to finish.
+    const int quitMilliseconds = std::max(answerMilliseconds_, StreamStallMilliseconds);
     if (!stuck && QThread::currentThread() != thread_ &&
-        thread_->wait(QDeadlineTimer(answerMilliseconds_))) {
+        thread_->wait(QDeadlineTimer(quitMilliseconds))) {
         delete thread_;
         return;
     }
