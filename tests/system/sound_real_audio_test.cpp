@@ -339,7 +339,11 @@ TEST_F(RealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
     const struct {
         double seconds;
         DWORD flags;
-    } cases[] = {{0.005, DSCBSTART_LOOPING}, {600.0, 0}, {600.0, DSCBSTART_LOOPING}};
+    } cases[] = {// 7 ms: no whole number of these rings makes the 10 ms deliveries, so
+                 // the looping cursor cannot land on the same place at every reading.
+                 {0.007, DSCBSTART_LOOPING},
+                 {600.0, 0},
+                 {600.0, DSCBSTART_LOOPING}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         HRESULT result = 1;
