@@ -1,19 +1,34 @@
 // The program entry: one application, one main window, the message loop, and the
 // release of the sound objects on the way out. The support library (error window,
-// process launcher, About box) and the desktop's URL opener serve the window.
+// process launcher, About box) and the desktop's URL opener serve the window. The
+// conventional options (--help, --version, --measure) are read first, before Qt,
+// so that they need no display.
 #include <QApplication>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "audio/api/sound_layer.h"
 #include "audio/create_sound_system.h"
+#include "program/shell/early_options.h"
 #include "program/shell/start_up.h"
 #include "support/modal_runner.h"
+#include "support/program_version.h"
 #include "support/qt_dialogs.h"
 #include "support/support_library.h"
 #include "support/url_opener.h"
 
 int main(int argc, char** argv) {
+    const EarlyOptions early =
+        ReadEarlyOptions(std::vector<std::string>(argv, argv + argc), ProgramVersion());
+    if (early.Action == EarlyAction::Measure) {
+        std::cerr << "--measure is not available\n";
+        return 2;
+    }
+    if (early.Action != EarlyAction::Run) return ReportEarlyOptions(early, std::cout, std::cerr);
+
     QApplication application(argc, argv);
     std::unique_ptr<SoundSystem> sound = CreateSoundSystem();
     SystemClock clock;
