@@ -17,6 +17,7 @@
 #include "support/modal_runner.h"
 #include "support/program_version.h"
 #include "support/qt_dialogs.h"
+#include "support/qt_settings_store.h"
 #include "support/support_library.h"
 #include "support/url_opener.h"
 
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
     QtDialogs dialogs(modalRunner);
     SupportLibrary support(modalRunner);
     DesktopUrlOpener opener;
+    // Read before the window exists; a file that cannot be read or written leaves
+    // the defaults and a message, never a failed start.
+    QtSettingsStore settings(DefaultSettingsFilePath(), early.ResetSettings, std::cerr);
     Program program({clock, dialogs, *sound, support.AboutWindow, support.About, opener});
+    program.Settings = &settings;
     program.CommandLine.assign(argv, argv + argc);
 
     int exitCode = 0;

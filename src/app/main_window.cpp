@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -17,9 +18,13 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <optional>
+#include <string>
 
+#include "app/device_menu.h"
 #include "program/fourier/key_commands.h"
 #include "program/measure/measure_keys.h"
+#include "program/shell/kept_settings.h"
 #include "program/shell/panel.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
@@ -42,6 +47,7 @@ void ShowCommon(QWidget* widget, const Control& model) {
 TForm1::TForm1(Program& program, QWidget* parent) : QWidget(parent), program_(program) {}
 
 TForm1::~TForm1() {
+    if (geometryTimer_ && geometryTimer_->isActive()) StoreGeometry();
     // The models outlive the widgets; stop them from calling back into them.
     FormControls& form = program_.Form;
     for (Control* c : std::initializer_list<Control*>{
@@ -84,6 +90,14 @@ void TForm1::Create() {
         const QRect desktop = screen->availableGeometry();
         move(desktop.center() - rect().center());
     }
+    // The place and size the window had last time, where it still fits a screen.
+    if (const std::optional<std::string> kept = program_.Settings->GetString(GeometryKey)) {
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*kept)));
+    }
+    geometryTimer_ = new QTimer(this);
+    geometryTimer_->setSingleShot(true);
+    geometryTimer_->setInterval(300);
+    connect(geometryTimer_, &QTimer::timeout, this, [this] { StoreGeometry(); });
     BuildWidgets();
     form.StyleChanged = [this] { ApplyWindowStyle(); };
     // The window system takes the cursor at once, so it shows while a handler works
@@ -140,6 +154,7 @@ void TForm1::BuildWidgets() {
 
     BindScrollBar(form.ScrollBar1);
     BindTimer(form.Timer1);
+    AddDeviceButton(this, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
@@ -278,8 +293,19 @@ void TForm1::LayOutAnchored() {
                             form.ScrollBar1.Place.Height);
 }
 
+void TForm1::StoreGeometry() {
+    program_.Settings->SetString(GeometryKey, saveGeometry().toBase64().toStdString());
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Kept once the window has come to rest, not at every step of a drag.
+    if (isVisible() && geometryTimer_) geometryTimer_->start();
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (isVisible() && geometryTimer_) geometryTimer_->start();
     if (!paintBox_) return;
     LayOutAnchored();
     program_.Form.PaintBox1.ClientWidth = paintBox_->width();
@@ -304,6 +330,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
                 MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
             }
+            StoreChangedSettings(program_);
         }
     }
     if (event->type() == QEvent::MouseButtonPress && watched == paintBox_) {
@@ -313,6 +340,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier)) {
             const QPoint at = mouse->position().toPoint();
             PaintBoxCtrlClick(program_, at.x(), at.y());
+            StoreChangedSettings(program_);
             return true;
         }
     }

@@ -26,6 +26,7 @@ class TForm1 : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -39,11 +40,15 @@ class TForm1 : public QWidget {
     void BindTimer(Timer& model);
     void ApplyWindowStyle();
     void LayOutAnchored();
+    // Writes the window's place and size to the settings.
+    void StoreGeometry();
+    static constexpr const char* GeometryKey = "window/geometry";
 
     Program& program_;
     PaintBoxWidget* paintBox_ = nullptr;
     QWidget* scrollBar_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* geometryTimer_ = nullptr;  // stores the geometry once it rests
     QMenu* popupMenu_ = nullptr;
     // Where the right click that opened the pop-up menu was, on the screen.
     QPoint popupPoint_;

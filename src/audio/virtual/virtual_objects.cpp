@@ -58,11 +58,12 @@ class VirtualPrimaryBuffer final : public PrimaryBufferBase {
 class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
   public:
     VirtualSecondaryBuffer(std::shared_ptr<VirtualState> state, const WAVEFORMATEX& format,
-                           DWORD bytes)
+                           DWORD bytes, std::string device)
         : state_(std::move(state)),
           tracked_(*state_, "SecondaryBuffer"),
           format_(format),
-          memory_(bytes) {}
+          memory_(bytes),
+          device_(std::move(device)) {}
     ~VirtualSecondaryBuffer() override { state_->ForgetOwner(this); }
     bool Allocated() const { return static_cast<bool>(memory_); }
 
@@ -94,7 +95,7 @@ class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
         if (!state_->IsPlaying(this)) {
             state_->StartPlay(PlayedSound::Source::SecondaryBuffer, format_,
                               std::vector<std::uint8_t>(memory_.data(), memory_.data() + Length()),
-                              this);
+                              this, device_);
         }
         return DS_OK;
     }
@@ -126,6 +127,7 @@ class VirtualSecondaryBuffer final : public IDirectSoundBuffer {
     Tracked tracked_;
     WAVEFORMATEX format_;
     ZeroedBytes memory_;
+    std::string device_;
 };
 
 class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
@@ -304,8 +306,8 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
 
 }  // namespace
 
-VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state)
-    : state_(std::move(state)) {
+VirtualSoundDevice::VirtualSoundDevice(std::shared_ptr<VirtualState> state, std::string device)
+    : state_(std::move(state)), device_(std::move(device)) {
     ++state_->live;
 }
 
@@ -346,7 +348,8 @@ HRESULT VirtualSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc,
         return format;
     }
     return HandOverBuffer(
-        new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes), buffer);
+        new VirtualSecondaryBuffer(state_, *desc->lpwfxFormat, desc->dwBufferBytes, device_),
+        buffer);
 }
 
 HRESULT VirtualSoundDevice::GetCaps(DSCAPS* caps) {

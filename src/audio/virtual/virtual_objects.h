@@ -3,13 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "audio/api/sound_layer.h"
 #include "audio/virtual/virtual_state.h"
 
 class VirtualSoundDevice final : public IDirectSound8 {
   public:
-    explicit VirtualSoundDevice(std::shared_ptr<VirtualState> state);
+    // `device`: the description of the output it stands for.
+    VirtualSoundDevice(std::shared_ptr<VirtualState> state, std::string device);
     ~VirtualSoundDevice() override;
     HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, SoundRef<IDirectSoundBuffer>& buffer,
@@ -18,6 +20,7 @@ class VirtualSoundDevice final : public IDirectSound8 {
 
   private:
     std::shared_ptr<VirtualState> state_;
+    std::string device_;
 };
 
 class VirtualCaptureDevice final : public IDirectSoundCapture8 {

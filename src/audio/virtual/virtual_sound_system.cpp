@@ -2,7 +2,9 @@
 // top-level operations and the waveform output.
 #include "audio/virtual/virtual_sound_system.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
@@ -27,35 +29,47 @@ std::vector<std::string> SplitOnSemicolons(const std::string& text) {
     return parts;
 }
 
-// The listed devices as the enumeration gives them, all with the module "virtual".
+// The listed devices as the enumeration gives them, each with its stable name
+// (VirtualDeviceName).
 std::vector<EnumeratedDevice> Enumerated(const VirtualState& state,
                                          const std::vector<std::string>& devices, int kind) {
     std::vector<EnumeratedDevice> enumerated;
     enumerated.reserve(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        enumerated.push_back(EnumeratedDevice{state.DeviceGuid(kind, i), devices[i], "virtual"});
+        enumerated.push_back(
+            EnumeratedDevice{state.DeviceGuid(kind, i), devices[i], VirtualDeviceName(devices, i)});
     }
     return enumerated;
 }
 
-// The device a GUID names (null: the first); false when there is none.
-bool FindDevice(const VirtualState& state, const std::vector<std::string>& devices, int kind,
-                const GUID* guid) {
+// The description of the device a GUID names (null: the first); nothing when
+// there is none.
+std::optional<std::string> FindDevice(const VirtualState& state,
+                                      const std::vector<std::string>& devices, int kind,
+                                      const GUID* guid) {
     if (devices.empty()) {
-        return false;
+        return std::nullopt;
     }
     if (guid == nullptr) {
-        return true;
+        return devices.front();
     }
     for (std::size_t i = 0; i < devices.size(); ++i) {
         if (state.DeviceGuid(kind, i) == *guid) {
-            return true;
+            return devices[i];
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
+
+std::string VirtualDeviceName(const std::vector<std::string>& descriptions, std::size_t index) {
+    const std::string& description = descriptions.at(index);
+    const auto earlier = std::count(descriptions.begin(),
+                                    descriptions.begin() + static_cast<std::ptrdiff_t>(index),
+                                    description);
+    return "virtual:" + description + (earlier == 0 ? "" : "#" + std::to_string(earlier + 1));
+}
 
 VirtualSoundSystem::VirtualSoundSystem(TimeMode mode) : state_(std::make_shared<VirtualState>()) {
     state_->mode = mode;
@@ -195,10 +209,12 @@ HRESULT VirtualSoundSystem::DirectSoundCreate8(const GUID* guid,
     if (outer != nullptr) {
         return DSERR_INVALIDPARAM;
     }
-    if (!FindDevice(*state_, state_->ListedOutputDevices(), OutputKind, guid)) {
+    std::optional<std::string> device =
+        FindDevice(*state_, state_->ListedOutputDevices(), OutputKind, guid);
+    if (!device) {
         return DSERR_NODRIVER;
     }
-    soundDevice = SoundRef<IDirectSound8>(new VirtualSoundDevice(state_));
+    soundDevice = SoundRef<IDirectSound8>(new VirtualSoundDevice(state_, std::move(*device)));
     return DS_OK;
 }
 
@@ -252,7 +268,9 @@ MMRESULT VirtualSoundSystem::waveOutOpen(HWAVEOUT* output, DWORD deviceId,
         return checked;
     }
     *output = state_->nextWaveOut++;
-    state_->waveOuts[*output] = VirtualState::WaveOut{*format};
+    const std::vector<std::string>& outputs = state_->ListedOutputDevices();
+    state_->waveOuts[*output] =
+        VirtualState::WaveOut{*format, deviceId == WAVE_MAPPER ? outputs.front() : outputs[deviceId]};
     return MMSYSERR_NOERROR;
 }
 
@@ -285,7 +303,7 @@ MMRESULT VirtualSoundSystem::waveOutWrite(HWAVEOUT output, WAVEHDR* header, DWOR
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(header->lpData);
     state_->StartPlay(PlayedSound::Source::WaveOut, found->second.format,
                       std::vector<std::uint8_t>(bytes, bytes + header->dwBufferLength),
-                      &found->second);
+                      &found->second, found->second.device);
     header->dwFlags |= WHDR_DONE;
     return MMSYSERR_NOERROR;
 }

@@ -76,9 +76,14 @@ struct PlayedSound {
     WAVEFORMATEX format{};
     std::vector<std::uint8_t> data;  // the buffer's or block's bytes when it started
     DWORD bytesPlayed = 0;           // how far it got (updated as time passes, frozen by Stop)
+    std::string device;              // the description of the output it played on
 };
 
 struct VirtualState;
+
+// The stable name the enumeration gives a virtual device: "virtual:" and its
+// description, with "#2", "#3", ... for the second, third, ... of one description.
+std::string VirtualDeviceName(const std::vector<std::string>& descriptions, std::size_t index);
 
 class VirtualSoundSystem final : public SoundSystem {
   public:

@@ -33,8 +33,10 @@ HRESULT VirtualState::Check(VirtualOp op) {
 }
 
 std::size_t VirtualState::StartPlay(PlayedSound::Source source, const WAVEFORMATEX& format,
-                                    std::vector<std::uint8_t> data, const void* owner) {
+                                    std::vector<std::uint8_t> data, const void* owner,
+                                    std::string device) {
     PlayedSound sound;
+    sound.device = std::move(device);
     sound.source = source;
     sound.format = format;
     sound.data = std::move(data);

@@ -59,6 +59,7 @@ struct VirtualState {
 
     struct WaveOut {
         WAVEFORMATEX format{};
+        std::string device;
     };
     std::map<HWAVEOUT, WaveOut> waveOuts;
     HWAVEOUT nextWaveOut = 1;
@@ -69,9 +70,10 @@ struct VirtualState {
     // Counts the call; a forced failure's code, otherwise DS_OK.
     HRESULT Check(VirtualOp op);
 
-    // Starts a play of `data` in `format` on the time grid; returns its entry.
+    // Starts a play of `data` in `format` on the output `device` (its description)
+    // on the time grid; returns its entry.
     std::size_t StartPlay(PlayedSound::Source source, const WAVEFORMATEX& format,
-                          std::vector<std::uint8_t> data, const void* owner);
+                          std::vector<std::uint8_t> data, const void* owner, std::string device);
     // Brings bytesPlayed of every active play up to now and drops finished ones.
     void UpdatePlays();
     // Ends the plays of `owner` where they are now.

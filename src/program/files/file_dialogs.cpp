@@ -1,5 +1,6 @@
 #include "program/files/file_dialogs.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "program/files/file_types.h"
@@ -11,12 +12,17 @@ bool AskFileName(Program& program, FileDialogRequest::Kind kind, std::string& na
     FileDialogRequest request;
     request.DialogKind = kind;
     request.Filter = DesktopFileFilter(BuildFileFilter(WavFileType, true));
-    // Empty unless the command line named an existing directory; both dialogs start
-    // there every time, also after the user went elsewhere.
-    request.InitialDir = program.DataDirectory;
+    // A folder named on the command line: both dialogs start there every time,
+    // also after the user went elsewhere. Otherwise each starts where it was last
+    // confirmed (empty at first: the dialog's own choice).
+    std::string& lastFolder =
+        kind == FileDialogRequest::Kind::Save ? program.LastSaveFolder : program.LastOpenFolder;
+    request.InitialDir = program.DataDirectory.empty() ? lastFolder : program.DataDirectory;
     std::optional<std::string> chosen = program.Services.Messages.AskFileName(request);
     if (!chosen) return false;
     name = std::move(*chosen);
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    if (!folder.empty()) lastFolder = folder;
     return true;
 }
 

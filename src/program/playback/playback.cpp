@@ -138,7 +138,8 @@ MMRESULT PlayThroughWaveOut(Program& program, std::span<const std::uint8_t> byte
     program.MiddleOutput = 0;
     program.MiddleFormat = program.Audio.PlaybackFormat;
     MMRESULT result =
-        sound.waveOutOpen(&program.MiddleOutput, WAVE_MAPPER, &program.MiddleFormat,
+        sound.waveOutOpen(&program.MiddleOutput, WaveOutDeviceId(program.Audio, sound),
+                          &program.MiddleFormat,
                           reinterpret_cast<std::uintptr_t>(&program.Form), 0, CALLBACK_WINDOW);
     if (result != MMSYSERR_NOERROR) {
         program.MiddleOutput = 0;

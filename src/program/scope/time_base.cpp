@@ -12,10 +12,14 @@ constexpr std::array<std::int32_t, 24> SelectableRates = {
 
 }  // namespace
 
-void BuildSampleRateTable(Program& program) {
-    program.SampleRateCount = static_cast<std::int32_t>(SelectableRates.size());
+void FillSampleRateTable(TimeBaseValues& values) {
+    values.SampleRateCount = static_cast<std::int32_t>(SelectableRates.size());
     for (std::size_t i = 0; i < SelectableRates.size(); ++i)
-        program.SampleRateTable[i] = SelectableRates[i];
+        values.SampleRateTable[i] = SelectableRates[i];
+}
+
+void BuildSampleRateTable(Program& program) {
+    FillSampleRateTable(program);
     TrackBar& bar = program.Form.TrackBar3;
     bar.SetMax(program.SampleRateCount);
     bar.PageSize = 1;

@@ -27,6 +27,8 @@ struct TimeBaseValues {
     std::int32_t ScrollStep = 0;
 };
 
+// Fills the table of selectable rates.
+void FillSampleRateTable(TimeBaseValues& values);
 // Fills the table and moves the rate track bar to the index of SampleRate
 // (position 1 when the rate is not in the table).
 void BuildSampleRateTable(Program& program);

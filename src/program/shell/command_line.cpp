@@ -38,7 +38,7 @@ std::string UpperCaseWord(const std::string& word) {
 
 void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sampleRate,
                      std::string& dataDirectory, std::int32_t& stayOnTop,
-                     std::string& captureDescriptionText) {
+                     std::string& captureDescriptionText, bool* captureTextGiven) {
     const auto wordAt = [&words](std::size_t i) {
         return i < words.size() ? CutShortString(words[i]) : "";
     };
@@ -54,14 +54,17 @@ void ReadCommandLine(const std::vector<std::string>& words, std::int32_t& sample
         } else if (option == "S") {
             ++i;
             if (wordAt(i) == "1") stayOnTop = 1;
+            if (wordAt(i) == "0") stayOnTop = 0;
         } else if (option == "D") {
             ++i;
-            // Letter case counts here, as in the description; an empty text would
-            // match any input and is ignored. Descriptions are UTF-8, so the text
-            // is cut by whole characters.
+            // An empty text would match any input and is ignored. Descriptions are
+            // UTF-8, so the text is cut by whole characters.
             const std::string text =
                 i < words.size() ? CutCharacters(words[i], ShortStringMax) : "";
-            if (!text.empty()) captureDescriptionText = text;
+            if (!text.empty()) {
+                captureDescriptionText = text;
+                if (captureTextGiven != nullptr) *captureTextGiven = true;
+            }
         }
     }
 }

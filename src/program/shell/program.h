@@ -20,6 +20,7 @@
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
 #include "program/shell/form_controls.h"
+#include "program/shell/kept_settings.h"
 #include "program/shell/operating_mode.h"
 #include "samples/sample_memory.h"
 #include "support/about_box.h"
@@ -34,6 +35,10 @@ struct StartUpValues {
     SampleMemory WorkBuffer;
     bool StartFailed = false;
     std::string DataDirectory;
+    // Where the open and the save dialog were last confirmed (kept in the settings);
+    // they start there unless the command line named a folder (DataDirectory).
+    std::string LastOpenFolder;
+    std::string LastSaveFolder;
     std::int32_t StayOnTop = 0;
     // The window's resize handler runs only while this is set.
     bool ResizeHandlerAttached = true;
@@ -73,7 +78,8 @@ struct Program : StartUpValues,
                  PlaybackValues,
                  FourierValues,
                  SmoothingValues,
-                 MeasureValues {
+                 MeasureValues,
+                 SettingsValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

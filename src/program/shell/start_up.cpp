@@ -5,13 +5,22 @@
 #include "program/playback/playback.h"
 #include "program/scope/time_base.h"
 #include "program/shell/command_line.h"
+#include "program/shell/kept_settings.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
 void FormCreate(Program& program) {
     program.MaxRecordSeconds = 600.0;
+    LoadSettings(program);
+    bool captureTextGiven = false;
     ReadCommandLine(program.CommandLine, program.SampleRate, program.DataDirectory,
-                    program.StayOnTop, program.Audio.CaptureDescriptionText);
+                    program.StayOnTop, program.Audio.CaptureDescriptionText, &captureTextGiven);
+    // Option D wins over the remembered input, in any letter case.
+    if (captureTextGiven) {
+        program.Audio.ChosenCaptureName.clear();
+        program.Audio.ChosenCaptureDescription.clear();
+        program.Audio.CaptureTextIgnoresCase = true;
+    }
     BuildSampleRateTable(program);
     program.Audio.BufferCount = 2;
     OpenOutputDevice(program.Audio, program.Services.Sound, &program.Form,
@@ -33,6 +42,7 @@ void FormCreate(Program& program) {
     program.ScopeBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     program.WorkBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     ApplyStayOnTop(program);
+    RememberKeptSettings(program);
 }
 
 void ShutDown(Program& program) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "support/services.h"
 #include "support/short_string.h"
@@ -50,14 +51,79 @@ int TakeMatchingDevice(GUID* guid, const char* description, const char* text, GU
     return 0;
 }
 
+// The enumeration into a list: every device after the primary driver entry.
+int CollectDevice(GUID* guid, const char* description, const char* module, void* context) {
+    if (guid != nullptr && description != nullptr) {
+        static_cast<std::vector<SoundDeviceEntry>*>(context)->push_back(
+            SoundDeviceEntry{*guid, description, module != nullptr ? module : ""});
+    }
+    return 1;
+}
+
+// Lower-cases ASCII letters and, in UTF-8, the Latin-1 capitals U+00C0..U+00DE
+// (but the multiplication sign): enough for the descriptions audio servers give.
+std::string FoldCase(const std::string& text) {
+    std::string folded = text;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        if (byte >= 'A' && byte <= 'Z') {
+            folded[i] = static_cast<char>(byte + 32);
+        } else if (byte == 0xC3 && i + 1 < folded.size()) {
+            const auto next = static_cast<unsigned char>(folded[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97) {
+                folded[i + 1] = static_cast<char>(next + 32);
+            }
+            ++i;
+        }
+    }
+    return folded;
+}
+
 }  // namespace
+
+std::vector<SoundDeviceEntry> ListCaptureDevices(SoundSystem& system) {
+    std::vector<SoundDeviceEntry> devices;
+    system.DirectSoundCaptureEnumerateA(CollectDevice, &devices);
+    return devices;
+}
+
+std::vector<SoundDeviceEntry> ListOutputDevices(SoundSystem& system) {
+    std::vector<SoundDeviceEntry> devices;
+    system.DirectSoundEnumerateA(CollectDevice, &devices);
+    return devices;
+}
+
+bool DescriptionContains(const std::string& description, const std::string& text,
+                         bool ignoreCase) {
+    if (!ignoreCase) return description.find(text) != std::string::npos;
+    return FoldCase(description).find(FoldCase(text)) != std::string::npos;
+}
+
+DWORD WaveOutDeviceId(const AudioDevices& devices, SoundSystem& system) {
+    if (devices.OutputDeviceModule.empty()) return WAVE_MAPPER;
+    const std::vector<SoundDeviceEntry> outputs = ListOutputDevices(system);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].Name == devices.OutputDeviceModule) return static_cast<DWORD>(i);
+    }
+    return WAVE_MAPPER;
+}
 
 AudioDevices::~AudioDevices() {
     ReleaseSoundObjects(*this);
 }
 
 void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result) {
-    result = system.DirectSoundCreate8(nullptr, devices.SoundDevice, nullptr);
+    std::optional<SoundDeviceEntry> chosen;
+    if (!devices.ChosenOutputName.empty()) {
+        for (const SoundDeviceEntry& entry : ListOutputDevices(system)) {
+            if (entry.Name == devices.ChosenOutputName) {
+                chosen = entry;
+                break;
+            }
+        }
+    }
+    result = system.DirectSoundCreate8(chosen ? &chosen->Guid : nullptr, devices.SoundDevice,
+                                       nullptr);
     if (result != DS_OK) {
         return;
     }
@@ -78,7 +144,14 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
     if (result != DS_OK) {
         return;
     }
-    system.DirectSoundEnumerateA(OutputEnumCallback, &devices);
+    if (chosen) {
+        devices.OutputDeviceGuid = chosen->Guid;
+        devices.OutputDeviceName = CutCharacters(chosen->Description, MaxDeviceNameLength);
+        devices.OutputDeviceModule = chosen->Name;
+    } else {
+        system.DirectSoundEnumerateA(OutputEnumCallback, &devices);
+        devices.OutputDeviceModule.clear();
+    }
     const DWORD mixing = devices.OutputCaps.dwMaxHwMixingAllBuffers;
     if (1 < mixing && mixing <= static_cast<DWORD>(devices.BufferCount)) {
         devices.BufferCount = static_cast<std::int32_t>(mixing) - 1;
@@ -86,14 +159,29 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
 }
 
 bool ChooseCaptureDevice(AudioDevices& devices, SoundSystem& system) {
-    const std::string previous = devices.CaptureDeviceName;
-    devices.CaptureDeviceName.clear();
+    const std::vector<SoundDeviceEntry> inputs = ListCaptureDevices(system);
     devices.CaptureDescriptions.clear();
-    system.DirectSoundCaptureEnumerateA(CaptureEnumCallback, &devices);
-    if (devices.CaptureDeviceName.empty()) {
-        devices.CaptureDeviceName = previous;
-        return false;
+    const SoundDeviceEntry* taken = nullptr;
+    if (!devices.ChosenCaptureName.empty()) {
+        for (const SoundDeviceEntry& entry : inputs) {
+            if (entry.Name == devices.ChosenCaptureName) {
+                taken = &entry;
+                break;
+            }
+        }
     }
+    for (const SoundDeviceEntry& entry : inputs) {
+        if (taken != nullptr) break;
+        devices.CaptureDescriptions.push_back(entry.Description);
+        if (DescriptionContains(entry.Description, devices.CaptureDescriptionText,
+                                devices.CaptureTextIgnoresCase)) {
+            taken = &entry;
+        }
+    }
+    if (taken == nullptr) return false;
+    devices.CaptureDeviceGuid = taken->Guid;
+    devices.CaptureDeviceName = CutCharacters(taken->Description, MaxDeviceNameLength);
+    devices.CaptureDeviceModule = taken->Name;
     return true;
 }
 

@@ -22,6 +22,15 @@ struct sbtype {
     std::int32_t size = 0;
 };
 
+// A device as the sound system lists it: its identity for this listing, what the
+// user reads and the server's stable name (descriptions can repeat, names do not).
+struct SoundDeviceEntry {
+    GUID Guid;
+    std::string Description;
+    std::string Name;
+    bool operator==(const SoundDeviceEntry&) const = default;
+};
+
 constexpr int BufferListLength = 32;
 constexpr std::size_t MaxDeviceNameLength = 255;
 
@@ -45,8 +54,21 @@ struct AudioDevices {
     GUID OutputDeviceGuid{};
     std::string CaptureDeviceName;  // at most 255 characters; empty until found
     std::string OutputDeviceName;
-    // The text the chosen capture device's description must contain.
+    // The server's stable names of the devices in use; empty for the default output.
+    std::string CaptureDeviceModule;
+    std::string OutputDeviceModule;
+    // The text the chosen capture device's description must contain; in any letter
+    // case when CaptureTextIgnoresCase (the user's own text, option D).
     std::string CaptureDescriptionText = "Audio";
+    bool CaptureTextIgnoresCase = false;
+    // The devices the user chose by name (remembered in the settings); empty: none.
+    // A chosen input that is present wins over the text; a chosen output that is
+    // present is opened instead of the default one.
+    std::string ChosenCaptureName;
+    std::string ChosenOutputName;
+    // Their descriptions when chosen, for the user to read while they are away.
+    std::string ChosenCaptureDescription;
+    std::string ChosenOutputDescription;
     // The capture descriptions the last enumeration went through (all of them when
     // none matched).
     std::vector<std::string> CaptureDescriptions;
@@ -62,15 +84,26 @@ struct AudioDevices {
     ~AudioDevices();
 };
 
-// Opens the default output device, its primary buffer and capabilities, finds the
-// output's name and trims BufferCount to the hardware mixing buffers. Each step
+// Opens the output device named ChosenOutputName when it is listed, else the
+// default one, its primary buffer and capabilities, finds the output's description
+// and trims BufferCount to the hardware mixing buffers. Each step
 // stores its code in `result`; the first failure ends it.
 void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result);
 
-// The input rule: the first capture device whose description contains
-// CaptureDescriptionText ("Audio" unless set) becomes CaptureDeviceGuid and
-// CaptureDeviceName, and CaptureDescriptions lists the descriptions gone through.
-// False when none matches; the name then stays as it was.
+// The devices the sound system lists now (the primary driver entries left out).
+std::vector<SoundDeviceEntry> ListCaptureDevices(SoundSystem& system);
+std::vector<SoundDeviceEntry> ListOutputDevices(SoundSystem& system);
+
+// Whether `description` contains `text`, in any letter case when ignoreCase (ASCII
+// letters and the Latin-1 letters of UTF-8).
+bool DescriptionContains(const std::string& description, const std::string& text,
+                         bool ignoreCase);
+
+// The input rule: the device named ChosenCaptureName when it is listed, otherwise
+// the first capture device whose description contains CaptureDescriptionText
+// ("Audio" unless set), becomes CaptureDeviceGuid, CaptureDeviceName and
+// CaptureDeviceModule; CaptureDescriptions lists the descriptions (all of them
+// when none matched). False when none matches; the name then stays as it was.
 bool ChooseCaptureDevice(AudioDevices& devices, SoundSystem& system);
 
 // Opens the chosen capture device and reads its capabilities (into LastResult);
@@ -103,6 +136,10 @@ void AllocateBufferList(AudioDevices& devices);
 // for and every description found, one a line.
 std::string MissingMicrophoneReport(const std::string& text,
                                     const std::vector<std::string>& descriptions);
+
+// The waveform output's device number for the output in use: its place in the
+// current list, or WAVE_MAPPER (the default output) when it is the default one.
+DWORD WaveOutDeviceId(const AudioDevices& devices, SoundSystem& system);
 
 // Enumeration callbacks; context is the AudioDevices to fill.
 int OutputEnumCallback(GUID* guid, const char* description, const char* module, void* context);

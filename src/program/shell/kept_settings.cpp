@@ -1,0 +1,192 @@
+#include "program/shell/kept_settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "program/shell/program.h"
+
+namespace {
+
+bool ParseInteger(const std::string& text, std::int64_t& value) {
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    return error == std::errc() && end == last && !text.empty();
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    return error == std::errc() && end == last && !text.empty() && std::isfinite(value);
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : "0";
+}
+
+bool ApplyTrackBar(TrackBar& bar, const std::string& text) {
+    std::int64_t value = 0;
+    if (!ParseInteger(text, value) || value < bar.Min() || value > bar.Max()) return false;
+    bar.SetPositionSilently(static_cast<int>(value));
+    return true;
+}
+
+std::string ItemText(const RadioGroup& group) {
+    const int index = group.ItemIndex();
+    if (index < 0 || index >= static_cast<int>(group.Items.size())) return "";
+    return group.Items[static_cast<std::size_t>(index)];
+}
+
+// Selects the item without its click: the window's first resize applies it.
+bool ApplyItem(RadioGroup& group, const std::string& text) {
+    for (std::size_t i = 0; i < group.Items.size(); ++i) {
+        if (group.Items[i] != text) continue;
+        auto click = std::exchange(group.OnClick, nullptr);
+        group.SetItemIndex(static_cast<int>(i));
+        group.OnClick = std::move(click);
+        return true;
+    }
+    return false;
+}
+
+bool ApplyFolder(std::string& folder, const std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(text, error)) return false;
+    folder = text;
+    return true;
+}
+
+const char* TriggerText(TriggerMode mode) {
+    switch (mode) {
+        case TriggerMode::Rising:
+            return "rising";
+        case TriggerMode::Falling:
+            return "falling";
+        case TriggerMode::Free:
+            break;
+    }
+    return "free";
+}
+
+const std::vector<KeptSetting> Table = {
+    {"scope/sampleRate",
+     [](const Program& p) { return std::to_string(p.SampleRate); },
+     [](Program& p, const std::string& text) {
+         std::int64_t rate = 0;
+         TimeBaseValues table;
+         FillSampleRateTable(table);
+         if (!ParseInteger(text, rate) || rate > 1'000'000 ||
+             IndexOfSampleRate(table, static_cast<std::int32_t>(rate)) == 0) {
+             return false;
+         }
+         p.SampleRate = static_cast<std::int32_t>(rate);
+         return true;
+     }},
+    {"scope/samplesPerPixel",
+     [](const Program& p) { return std::to_string(p.Form.TrackBar2.Position()); },
+     [](Program& p, const std::string& text) { return ApplyTrackBar(p.Form.TrackBar2, text); }},
+    {"scope/framesPerSecond",
+     [](const Program& p) { return std::to_string(p.Form.TrackBar1.Position()); },
+     [](Program& p, const std::string& text) { return ApplyTrackBar(p.Form.TrackBar1, text); }},
+    {"scope/yScope", [](const Program& p) { return ItemText(p.Form.RadioGroup1); },
+     [](Program& p, const std::string& text) { return ApplyItem(p.Form.RadioGroup1, text); }},
+    {"scope/fScale", [](const Program& p) { return ItemText(p.Form.RadioGroup2); },
+     [](Program& p, const std::string& text) { return ApplyItem(p.Form.RadioGroup2, text); }},
+    {"measure/trigger", [](const Program& p) { return std::string(TriggerText(p.Trigger)); },
+     [](Program& p, const std::string& text) {
+         for (const TriggerMode mode : {TriggerMode::Free, TriggerMode::Rising,
+                                        TriggerMode::Falling}) {
+             if (text != TriggerText(mode)) continue;
+             p.Trigger = mode;
+             return true;
+         }
+         return false;
+     }},
+    {"measure/triggerLevel", [](const Program& p) { return NumberText(p.TriggerLevel); },
+     [](Program& p, const std::string& text) {
+         double level = 0.0;
+         if (!ParseNumber(text, level) || level < -32768.0 || level > 32767.0) return false;
+         p.TriggerLevel = level;
+         return true;
+     }},
+    {"measure/readout",
+     [](const Program& p) { return std::string(p.ReadoutShown ? "true" : "false"); },
+     [](Program& p, const std::string& text) {
+         if (text != "true" && text != "false") return false;
+         p.ReadoutShown = text == "true";
+         return true;
+     }},
+    {"window/stayOnTop",
+     [](const Program& p) { return std::string(p.StayOnTop == 1 ? "true" : "false"); },
+     [](Program& p, const std::string& text) {
+         if (text != "true" && text != "false") return false;
+         p.StayOnTop = text == "true" ? 1 : 0;
+         return true;
+     }},
+    {"files/openFolder", [](const Program& p) { return p.LastOpenFolder; },
+     [](Program& p, const std::string& text) { return ApplyFolder(p.LastOpenFolder, text); }},
+    {"files/saveFolder", [](const Program& p) { return p.LastSaveFolder; },
+     [](Program& p, const std::string& text) { return ApplyFolder(p.LastSaveFolder, text); }},
+    {"devices/input", [](const Program& p) { return p.Audio.ChosenCaptureName; },
+     [](Program& p, const std::string& text) {
+         p.Audio.ChosenCaptureName = text;
+         return true;
+     }},
+    {"devices/inputDescription", [](const Program& p) { return p.Audio.ChosenCaptureDescription; },
+     [](Program& p, const std::string& text) {
+         p.Audio.ChosenCaptureDescription = text;
+         return true;
+     }},
+    {"devices/output", [](const Program& p) { return p.Audio.ChosenOutputName; },
+     [](Program& p, const std::string& text) {
+         p.Audio.ChosenOutputName = text;
+         return true;
+     }},
+    {"devices/outputDescription", [](const Program& p) { return p.Audio.ChosenOutputDescription; },
+     [](Program& p, const std::string& text) {
+         p.Audio.ChosenOutputDescription = text;
+         return true;
+     }},
+};
+
+}  // namespace
+
+const std::vector<KeptSetting>& KeptSettings() {
+    return Table;
+}
+
+void LoadSettings(Program& program) {
+    for (const KeptSetting& setting : Table) {
+        const std::optional<std::string> text = program.Settings->GetString(setting.Key);
+        if (!text || setting.Apply(program, *text)) continue;
+        std::cerr << "oscilloscope: the setting " << setting.Key << " = \"" << *text
+                  << "\" cannot be used; keeping the default\n"
+                  << std::flush;
+    }
+}
+
+void RememberKeptSettings(Program& program) {
+    program.KeptTexts.clear();
+    for (const KeptSetting& setting : Table) {
+        program.KeptTexts[setting.Key] = setting.Read(program);
+    }
+}
+
+void StoreChangedSettings(Program& program) {
+    // Nothing is written before the start has taken its values (the start's own
+    // changes of the controls are not the user's).
+    if (program.KeptTexts.empty()) return;
+    for (const KeptSetting& setting : Table) {
+        std::string now = setting.Read(program);
+        std::string& kept = program.KeptTexts[setting.Key];
+        if (now == kept) continue;
+        program.Settings->SetString(setting.Key, now);
+        kept = std::move(now);
+    }
+}

@@ -1,0 +1,148 @@
+// The settings the program keeps: changed through the handlers, written when they
+// change, taken back by the next program over the same store; the command line
+// wins for its run without being written; values that cannot be used keep the
+// defaults.
+#include "program/shell/kept_settings.h"
+
+#include <filesystem>
+
+#include "program/files/file_dialogs.h"
+#include "program/measure/measure_keys.h"
+#include "program/program_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeptSettingsTest : public ProgramFixture {
+  protected:
+    KeptSettingsTest() { program.Settings = &store; }
+
+    // A second program over the same store and devices, started as the first was.
+    struct NextRun {
+        explicit NextRun(KeptSettingsTest& t, std::vector<std::string> arguments = {})
+            : program{{t.clock, t.dialogs, t.sound, t.aboutBox, t.aboutSettings, t.opener}} {
+            program.Settings = &t.store;
+            program.CommandLine = {"oscilloscope"};
+            program.CommandLine.insert(program.CommandLine.end(), arguments.begin(),
+                                       arguments.end());
+            LoadFormDescription(program.Form);
+            WireHandlers(program);
+            FormCreate(program);
+            program.Form.PaintBox1.ClientWidth = 625;
+            program.Form.PaintBox1.ClientHeight = 395;
+            FormResize(program);
+        }
+        Program program;
+    };
+
+    MemorySettingsStore store;
+};
+
+TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
+    Start();
+    EXPECT_EQ(store.Writes, 0) << "the start itself writes nothing";
+    FormControls& form = program.Form;
+    form.TrackBar3.SetPosition(11);  // 44100 Hz
+    EXPECT_EQ(store.Values["scope/sampleRate"], "44100") << "written at the change";
+    form.TrackBar2.SetPosition(3);
+    form.TrackBar1.SetPosition(70);
+    form.RadioGroup1.SetItemIndex(1);
+    form.RadioGroup2.SetItemIndex(2);
+    form.OnTopBtn.Click();
+    // The keys as the window gives them, each followed by the store.
+    for (const char key : {'T', 'T', 'M'}) {
+        MeasureKeyPress(program, key);
+        StoreChangedSettings(program);
+    }
+    program.TriggerLevel = -1234.5;  // as a Ctrl+click sets it
+    StoreChangedSettings(program);
+
+    NextRun next(*this);
+    const Program& p = next.program;
+    EXPECT_EQ(p.SampleRate, 44100);
+    EXPECT_EQ(p.Form.TrackBar3.Position(), 11);
+    EXPECT_EQ(p.SamplesPerPixel, 3);
+    EXPECT_EQ(p.Form.TrackBar1.Position(), 70);
+    EXPECT_EQ(p.Form.Label1.Caption(), "Frames per second 71");
+    EXPECT_EQ(p.Form.Label2.Caption(), "Samples per pixel 3");
+    EXPECT_EQ(p.Form.Label3.Caption(), "Samples per second: 44100");
+    EXPECT_EQ(p.Form.RadioGroup1.ItemIndex(), 1);
+    EXPECT_EQ(p.Form.RadioGroup2.ItemIndex(), 2);
+    EXPECT_EQ(p.FrequencyScale, 1.0);
+    EXPECT_EQ(p.Trigger, TriggerMode::Falling);
+    EXPECT_EQ(p.TriggerLevel, -1234.5);
+    EXPECT_TRUE(p.ReadoutShown);
+    EXPECT_EQ(p.StayOnTop, 1);
+    EXPECT_EQ(p.Form.Style, WindowStyle::StayOnTop);
+    EXPECT_EQ(p.Mode, OperatingMode::ScopeRunning);
+}
+
+TEST_F(KeptSettingsTest, TheCommandLineWinsForItsRunAndIsNotWritten) {
+    store.Values = {{"scope/sampleRate", "44100"}, {"window/stayOnTop", "true"}};
+    Start({"R", "8000", "S", "0"});
+    EXPECT_EQ(program.SampleRate, 8000);
+    EXPECT_EQ(program.StayOnTop, 0);
+    program.Form.TrackBar1.SetPosition(30);
+    EXPECT_EQ(store.Values["scope/framesPerSecond"], "30");
+    EXPECT_EQ(store.Values["scope/sampleRate"], "44100");
+    EXPECT_EQ(store.Values["window/stayOnTop"], "true");
+}
+
+TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
+    store.Values = {{"scope/sampleRate", "12345"},     {"scope/samplesPerPixel", "99"},
+                    {"scope/framesPerSecond", "5x"},   {"scope/yScope", "2v"},
+                    {"scope/fScale", ""},              {"measure/trigger", "up"},
+                    {"measure/triggerLevel", "nan"},   {"measure/readout", "yes"},
+                    {"window/stayOnTop", "1"},         {"files/openFolder", "/no/such/folder"}};
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(program.SampleRate, 22050);
+    EXPECT_EQ(program.SamplesPerPixel, 5);
+    EXPECT_EQ(program.Form.TrackBar1.Position(), 50);
+    EXPECT_EQ(program.Form.RadioGroup1.ItemIndex(), 0);
+    EXPECT_EQ(program.Form.RadioGroup2.ItemIndex(), 0);
+    EXPECT_EQ(program.Trigger, TriggerMode::Free);
+    EXPECT_EQ(program.TriggerLevel, 0.0);
+    EXPECT_FALSE(program.ReadoutShown);
+    EXPECT_EQ(program.StayOnTop, 0);
+    EXPECT_EQ(program.LastOpenFolder, "");
+    for (const auto& [key, value] : store.Values) {
+        EXPECT_NE(messages.find("the setting " + key + " = \"" + value + "\" cannot be used"),
+                  std::string::npos)
+            << key << " in " << messages;
+    }
+}
+
+// Each dialog starts where it was last confirmed, in this run and the next; a
+// folder given by P wins for its run.
+TEST_F(KeptSettingsTest, TheDialogsStartInTheirLastFolders) {
+    const fs::path saveFolder = fs::temp_directory_path() / "osc-kept-save";
+    const fs::path openFolder = fs::temp_directory_path() / "osc-kept-open";
+    fs::create_directories(saveFolder);
+    fs::create_directories(openFolder);
+    Start();
+    std::string name;
+    dialogs.FileAnswers = {(saveFolder / "a.wav").string(), (openFolder / "b.wav").string()};
+    ASSERT_TRUE(AskSaveFileName(program, name));
+    ASSERT_TRUE(AskOpenFileName(program, name));
+    StoreChangedSettings(program);
+    ASSERT_TRUE(!AskSaveFileName(program, name) && !AskOpenFileName(program, name));
+    ASSERT_EQ(dialogs.FileDialogs.size(), 4u);
+    EXPECT_EQ(dialogs.FileDialogs[0].InitialDir, "");
+    EXPECT_EQ(dialogs.FileDialogs[2].InitialDir, saveFolder.string());
+    EXPECT_EQ(dialogs.FileDialogs[3].InitialDir, openFolder.string());
+
+    NextRun next(*this);
+    EXPECT_EQ(next.program.LastSaveFolder, saveFolder.string());
+    EXPECT_EQ(next.program.LastOpenFolder, openFolder.string());
+    const std::string given = fs::temp_directory_path().string();
+    NextRun withP(*this, {"P", given});
+    AskSaveFileName(withP.program, name);
+    EXPECT_EQ(dialogs.FileDialogs.back().InitialDir, given);
+    fs::remove_all(saveFolder);
+    fs::remove_all(openFolder);
+}
+
+}  // namespace
