@@ -17,9 +17,17 @@ need_tools() {
 
 log="$(mktemp "${TMPDIR:-/tmp}/osc-program.XXXXXX")"
 program_pid=""
+# The program's settings live in a configuration folder of the test's own:
+# with_xvfb.sh makes one; a script run without it makes its own here.
+own_config_home=""
+if [ -z "${OSC_TEST_CONFIG_HOME:-}" ]; then
+  own_config_home="$(mktemp -d "${TMPDIR:-/tmp}/osc-config.XXXXXX")"
+  export XDG_CONFIG_HOME="$own_config_home" OSC_TEST_CONFIG_HOME="$own_config_home"
+fi
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; fi
   rm -f "$log"
+  if [ -n "$own_config_home" ]; then rm -rf "$own_config_home"; fi
 }
 trap cleanup EXIT
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY pointing at a private X server (Xvfb, 1024 x 600,
-# 24-bit) and stops the server afterwards. Exits with the command's status.
+# 24-bit) and stops the server afterwards. Exits with the command's status. The
+# command also gets a configuration folder of its own (XDG_CONFIG_HOME, removed
+# afterwards), so that no test reads the settings another test or the user left;
+# every start of the program within the command shares it.
 # Usage: with_xvfb.sh command [args...]
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then
@@ -8,10 +11,13 @@ if ! command -v Xvfb >/dev/null; then
   exit 2
 fi
 log="$(mktemp "${TMPDIR:-/tmp}/osc-xvfb.XXXXXX")"
+config_home="$(mktemp -d "${TMPDIR:-/tmp}/osc-config.XXXXXX")"
 xvfb_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -f "$log"
+  chmod -R u+rwX "$config_home" 2>/dev/null || true
+  rm -rf "$config_home"
 }
 trap cleanup EXIT
 
@@ -40,6 +46,8 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+export XDG_CONFIG_HOME="$config_home"
+export OSC_TEST_CONFIG_HOME="$config_home"
 
 set +e
 "$@"
