@@ -19,6 +19,8 @@ for text in \
   "<kbd>A</kbd>" "<kbd>S</kbd>" "<kbd>D</kbd>" "<kbd>F</kbd>" "<kbd>T</kbd>" "<kbd>M</kbd>" \
   "<kbd>←</kbd>" "<kbd>→</kbd>" "<kbd>Ctrl</kbd>" \
   "<code>R</code>" "<code>P</code>" "<code>S</code>" "<code>D</code>" \
+  "<code>--help</code>" "<code>--version</code>" "<code>--reset-settings</code>" \
+  "<code>--measure FILE...</code>" "<code>--json</code>" "Devices" "oscilloscope.conf" \
   '<img src="../screenshot.png"'; do
   if ! grep -qF -- "$text" "$page"; then
     echo "the help page does not mention: $text"
