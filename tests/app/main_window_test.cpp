@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
 
 #include "drawing/paint_box_widget.h"
 #include "program/program_fixture.h"
@@ -182,6 +183,69 @@ TEST_F(MainWindowTest, RightClickOnThePaintBoxMarksTheClickedSample) {
     EXPECT_EQ(program.MarkEnd, 1000);
     EXPECT_EQ(program.MarkBegin, 500);
     EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+// The Devices menu beside F-Curve: it takes the panel's last free place, lists the
+// devices afresh at each opening and hands a choice to the program.
+TEST_F(MainWindowTest, DevicesMenuFollowsTheDevicesAndChoosesOne) {
+    sound.SetCaptureDevices({"HD Audio Microphone", "USB PnP Sound Device"});
+    Show();
+    auto* button = Widget<QPushButton>("DevicesBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(120, 416, 33, 17));
+    for (QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != button && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(button->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
+    auto* menu = window.findChild<QMenu*>("DevicesMenu");
+    ASSERT_NE(menu, nullptr);
+    const auto open = [&] {
+        button->click();
+        QApplication::processEvents();
+        std::vector<std::string> lines;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() && action->text().isEmpty()) continue;
+            lines.push_back(action->text().toStdString() + (action->isChecked() ? " *" : ""));
+        }
+        return lines;
+    };
+    EXPECT_EQ(open(), (std::vector<std::string>{"Input", "HD Audio Microphone *",
+                                                "USB PnP Sound Device", "Output",
+                                                "HD Audio Speakers *"}));
+    menu->close();
+    sound.SetCaptureDevices({"HD Audio Microphone", "USB PnP Sound Device", "Line In"});
+    std::vector<std::string> lines = open();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "Line In");
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "USB PnP Sound Device") action->trigger();
+    }
+    menu->close();
+    EXPECT_EQ(program.Audio.CaptureDeviceName, "USB PnP Sound Device");
+    EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
+}
+
+TEST_F(MainWindowTest, TheWindowsPlaceAndSizeAreKeptForTheNextWindow) {
+    MemorySettingsStore store;
+    program.Settings = &store;
+    Show();
+    window.setGeometry(120, 90, 900, 520);
+    // Kept once the window rests: wait for it, within a bound.
+    for (int i = 0; i < 250 && !store.Values.contains("window/geometry"); ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(store.Values.contains("window/geometry"));
+
+    Program next{{clock, dialogs, sound, aboutBox, aboutSettings, opener}};
+    next.Settings = &store;
+    next.CommandLine = {"oscilloscope"};
+    TForm1 nextWindow{next};
+    nextWindow.Create();
+    EXPECT_EQ(nextWindow.geometry(), window.geometry());
 }
 
 }  // namespace
