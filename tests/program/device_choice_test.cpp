@@ -25,6 +25,7 @@ struct StartCase {
     std::string Remembered;  // the input kept in the settings
     std::vector<std::string> Arguments;
     std::string Expected;  // the input taken
+    std::string RememberedDescription = {};
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) {
@@ -38,6 +39,9 @@ TEST_P(StartInputTest, DWinsThenTheRememberedInputThenTheFirstAudioInput) {
     sound.SetCaptureDevices(ThreeInputs);
     MemorySettingsStore store;
     if (!c.Remembered.empty()) store.Values["devices/input"] = c.Remembered;
+    if (!c.RememberedDescription.empty()) {
+        store.Values["devices/inputDescription"] = c.RememberedDescription;
+    }
     program.Settings = &store;
     Start(c.Arguments);
     EXPECT_EQ(program.Audio.CaptureDeviceName, c.Expected);
@@ -51,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Nothing", "", {}, "HD Audio Microphone"},
         StartCase{"RememberedPresent", "virtual:USB PnP Sound Device", {}, "USB PnP Sound Device"},
         StartCase{"RememberedAway", "virtual:Gone Audio", {}, "HD Audio Microphone"},
+        // The server named it anew: its description finds it.
+        StartCase{"RememberedRenamed", "pulse:old-name", {}, "USB PnP Sound Device",
+                  "USB PnP Sound Device"},
         StartCase{"DInOtherLetterCase", "virtual:USB PnP Sound Device", {"D", "webcam"},
                   "HD Webcam C270 Mono"},
         StartCase{"DInCapitals", "", {"d", "HD WEBCAM"}, "HD Webcam C270 Mono"}),

@@ -79,6 +79,21 @@ std::string FoldCase(const std::string& text) {
     return folded;
 }
 
+// The chosen device: the one with its stable name, else (the server may name a
+// device anew, e.g. after a reboot) the first with its description; none when no
+// device was chosen.
+const SoundDeviceEntry* FindChosen(const std::vector<SoundDeviceEntry>& listed,
+                                   const std::string& name, const std::string& description) {
+    if (name.empty()) return nullptr;
+    for (const SoundDeviceEntry& entry : listed) {
+        if (entry.Name == name) return &entry;
+    }
+    for (const SoundDeviceEntry& entry : listed) {
+        if (!description.empty() && entry.Description == description) return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<SoundDeviceEntry> ListCaptureDevices(SoundSystem& system) {
@@ -114,13 +129,10 @@ AudioDevices::~AudioDevices() {
 
 void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result) {
     std::optional<SoundDeviceEntry> chosen;
-    if (!devices.ChosenOutputName.empty()) {
-        for (const SoundDeviceEntry& entry : ListOutputDevices(system)) {
-            if (entry.Name == devices.ChosenOutputName) {
-                chosen = entry;
-                break;
-            }
-        }
+    const std::vector<SoundDeviceEntry> outputs = ListOutputDevices(system);
+    if (const SoundDeviceEntry* found =
+            FindChosen(outputs, devices.ChosenOutputName, devices.ChosenOutputDescription)) {
+        chosen = *found;
     }
     result = system.DirectSoundCreate8(chosen ? &chosen->Guid : nullptr, devices.SoundDevice,
                                        nullptr);
@@ -161,15 +173,8 @@ void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, H
 bool ChooseCaptureDevice(AudioDevices& devices, SoundSystem& system) {
     const std::vector<SoundDeviceEntry> inputs = ListCaptureDevices(system);
     devices.CaptureDescriptions.clear();
-    const SoundDeviceEntry* taken = nullptr;
-    if (!devices.ChosenCaptureName.empty()) {
-        for (const SoundDeviceEntry& entry : inputs) {
-            if (entry.Name == devices.ChosenCaptureName) {
-                taken = &entry;
-                break;
-            }
-        }
-    }
+    const SoundDeviceEntry* taken =
+        FindChosen(inputs, devices.ChosenCaptureName, devices.ChosenCaptureDescription);
     for (const SoundDeviceEntry& entry : inputs) {
         if (taken != nullptr) break;
         devices.CaptureDescriptions.push_back(entry.Description);

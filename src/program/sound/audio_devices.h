@@ -84,8 +84,8 @@ struct AudioDevices {
     ~AudioDevices();
 };
 
-// Opens the output device named ChosenOutputName when it is listed, else the
-// default one, its primary buffer and capabilities, finds the output's description
+// Opens the output device named ChosenOutputName when it is listed (else one with
+// ChosenOutputDescription), else the default one, its primary buffer and capabilities, finds the output's description
 // and trims BufferCount to the hardware mixing buffers. Each step
 // stores its code in `result`; the first failure ends it.
 void OpenOutputDevice(AudioDevices& devices, SoundSystem& system, HWND window, HRESULT& result);
@@ -99,7 +99,8 @@ std::vector<SoundDeviceEntry> ListOutputDevices(SoundSystem& system);
 bool DescriptionContains(const std::string& description, const std::string& text,
                          bool ignoreCase);
 
-// The input rule: the device named ChosenCaptureName when it is listed, otherwise
+// The input rule: the device named ChosenCaptureName when it is listed (else one
+// with ChosenCaptureDescription, as the server may rename a device), otherwise
 // the first capture device whose description contains CaptureDescriptionText
 // ("Audio" unless set), becomes CaptureDeviceGuid, CaptureDeviceName and
 // CaptureDeviceModule; CaptureDescriptions lists the descriptions (all of them

@@ -17,7 +17,8 @@ std::vector<DeviceChoice> Choices(const std::vector<SoundDeviceEntry>& listed,
     bool chosenListed = false;
     for (const SoundDeviceEntry& entry : listed) {
         choices.push_back(DeviceChoice{entry.Name, entry.Description, entry.Name == inUse, true});
-        chosenListed = chosenListed || entry.Name == chosen;
+        chosenListed = chosenListed || entry.Name == chosen ||
+                       (!chosenDescription.empty() && entry.Description == chosenDescription);
     }
     if (!chosen.empty() && !chosenListed) {
         choices.push_back(DeviceChoice{chosen, chosenDescription, false, false});
