@@ -157,10 +157,6 @@ const std::vector<KeptSetting> Table = {
 
 }  // namespace
 
-const std::vector<KeptSetting>& KeptSettings() {
-    return Table;
-}
-
 void LoadSettings(Program& program) {
     for (const KeptSetting& setting : Table) {
         const std::optional<std::string> text = program.Settings->GetString(setting.Key);

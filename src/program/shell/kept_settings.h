@@ -12,7 +12,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "support/settings_store.h"
 
@@ -32,9 +31,6 @@ struct KeptSetting {
     // Takes the value from its text; false (and nothing changed) when it cannot.
     bool (*Apply)(Program& program, const std::string& text);
 };
-
-// Every kept setting, in the order they are read.
-const std::vector<KeptSetting>& KeptSettings();
 
 // Sets the program's values from the settings; a value that cannot be used keeps
 // its default, with a message on stderr.
