@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "program/files/unsaved_recording.h"
 #include "program/fourier/key_commands.h"
 #include "program/measure/measure_keys.h"
 #include "program/shell/panel.h"
@@ -276,6 +278,14 @@ void TForm1::LayOutAnchored() {
     const int scrollTop = form.ScrollBar1.Place.Top + (this->height() - form.DesignClientHeight);
     scrollBar_->setGeometry(form.ScrollBar1.Place.Left, scrollTop, width,
                             form.ScrollBar1.Place.Height);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (MayDiscardRecording(program_)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
