@@ -39,6 +39,7 @@ class TForm1 : public QWidget {
     void BindProgressBar(ProgressBar& model);
     void BindScrollBar(ScrollBar& model);
     void BindTimer(Timer& model);
+    void BuildExportButton();
     void ApplyWindowStyle();
     void LayOutAnchored();
 
@@ -47,6 +48,7 @@ class TForm1 : public QWidget {
     QWidget* scrollBar_ = nullptr;
     QTimer* timer_ = nullptr;
     QMenu* popupMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
     // Where the right click that opened the pop-up menu was, on the screen.
     QPoint popupPoint_;
 };
