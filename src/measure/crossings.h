@@ -4,25 +4,44 @@
 // once, so noise on a slow edge does not give a burst of crossings.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 enum class EdgeDirection { Rising, Falling };
 
-// The arming rule of one crossing direction, a sample at a time.
+// The arming rule of one crossing direction, a sample at a time. The thresholds
+// are turned into whole sample values once, so each sample is two integer
+// comparisons: for a whole number s, s < x exactly when s < ceil(x), and s > x
+// exactly when s > floor(x).
 class CrossingArm {
   public:
     CrossingArm(double level, double hysteresis, EdgeDirection direction)
-        : sign_(direction == EdgeDirection::Rising ? 1.0 : -1.0),
-          target_(sign_ * level),
-          arm_(target_ - hysteresis) {}
+        : rising_(direction == EdgeDirection::Rising) {
+        const double target = rising_ ? level : -level;
+        const double arm = target - hysteresis;
+        if (std::isnan(arm) || std::isnan(target)) {
+            // No sample is below or above a level that is not a number: never armed.
+            rising_ = true;
+            armBelow_ = Whole(-1.0e6);
+        } else if (rising_) {
+            // armed below `arm`, crossing at or above `target`
+            armBelow_ = Whole(std::ceil(arm));
+            reachAt_ = Whole(std::ceil(target));
+        } else {
+            // -s < arm, that is s > -arm; -s >= target, that is s <= -target
+            armAbove_ = Whole(std::floor(-arm));
+            reachAt_ = Whole(std::floor(-target));
+        }
+    }
     // True when `sample` is a crossing.
     bool Step(std::int16_t sample) {
-        const double value = sign_ * sample;
-        if (value < arm_) {
+        const std::int64_t s = sample;
+        if (rising_ ? s < armBelow_ : s > armAbove_) {
             armed_ = true;
-        } else if (armed_ && value >= target_) {
+        } else if (armed_ && (rising_ ? s >= reachAt_ : s <= reachAt_)) {
             armed_ = false;
             return true;
         }
@@ -30,9 +49,15 @@ class CrossingArm {
     }
 
   private:
-    double sign_;
-    double target_;
-    double arm_;
+    // Far outside the 16-bit range where a threshold is; the comparisons stay exact.
+    static std::int64_t Whole(double value) {
+        return static_cast<std::int64_t>(std::clamp(value, -1.0e6, 1.0e6));
+    }
+
+    bool rising_;
+    std::int64_t armBelow_ = 0;
+    std::int64_t armAbove_ = 0;
+    std::int64_t reachAt_ = 0;
     bool armed_ = false;
 };
 
