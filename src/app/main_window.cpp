@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,13 +23,17 @@
 #include <string>
 
 #include "app/device_menu.h"
+#include "app/caption_fit.h"
+#include "app/screen_export.h"
+#include "drawing/paint_box_widget.h"
+#include "program/files/samples_export.h"
+#include "program/files/unsaved_recording.h"
 #include "program/fourier/key_commands.h"
 #include "program/measure/measure_keys.h"
 #include "program/shell/kept_settings.h"
 #include "program/shell/panel.h"
 #include "program/shell/start_up.h"
 #include "program/shell/wiring.h"
-#include "drawing/paint_box_widget.h"
 
 namespace {
 
@@ -155,18 +160,43 @@ void TForm1::BuildWidgets() {
     BindScrollBar(form.ScrollBar1);
     BindTimer(form.Timer1);
     AddDeviceButton(this, program_);
+    BuildExportButton();
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
     }
 }
 
+void TForm1::BuildExportButton() {
+    // Right of Save and Load, in the panel's free room at their height: no other
+    // control moves.
+    auto* button = new QPushButton(QStringLiteral("Export"), this);
+    button->setObjectName(QStringLiteral("ExportBtn"));
+    button->setGeometry(104, 288, 49, 17);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setToolTip(
+        QStringLiteral("Save the screen as PNG (Ctrl+S), copy it (Ctrl+C), or save the samples "
+                       "on screen or between the marks as CSV (E)"));
+    exportMenu_ = new QMenu(button);
+    exportMenu_->addAction(QStringLiteral("Save screen as PNG...\tCtrl+S"), this,
+                           [this] { SaveScreenPng(program_, paintBox_->Picture()); });
+    exportMenu_->addAction(QStringLiteral("Copy screen\tCtrl+C"), this,
+                           [this] { CopyScreenToClipboard(paintBox_->Picture()); });
+    exportMenu_->addAction(QStringLiteral("Save samples as CSV...\tE"), this,
+                           [this] { ExportSamplesClick(program_); });
+    // Opened below the button, which keeps its caption's room (a menu button's
+    // arrow would take some of it).
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        exportMenu_->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
 void TForm1::BindButton(Button& model) {
     auto* button = new QPushButton(this);
     SetPlace(button, model);
     button->setFocusPolicy(Qt::TabFocus);
-    model.ViewUpdate = [button, &model] {
-        button->setText(QString::fromStdString(model.Caption()));
+    model.ViewUpdate = [this, button, &model] {
+        SetFittedCaption(*button, QString::fromStdString(model.Caption()), font());
         ShowCommon(button, model);
     };
     model.ViewUpdate();
@@ -303,6 +333,14 @@ void TForm1::moveEvent(QMoveEvent* event) {
     if (isVisible() && geometryTimer_) geometryTimer_->start();
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (MayDiscardRecording(program_)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isVisible() && geometryTimer_) geometryTimer_->start();
@@ -324,11 +362,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
             const int code = key->key() == Qt::Key_Left ? 37 : key->key() == Qt::Key_Right ? 39 : 0;
             if (code != 0) FormKeyDown(program_, code, ctrl);
-            const QString text = key->text();
-            if (text.size() == 1 && text.at(0).unicode() < 128)
-                FormKeyPress(program_, static_cast<char>(text.at(0).unicode()));
-            if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
-                MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
+            if (ctrl && key->key() == Qt::Key_S) {
+                SaveScreenPng(program_, paintBox_->Picture());
+            } else if (ctrl && key->key() == Qt::Key_C) {
+                CopyScreenToClipboard(paintBox_->Picture());
+            } else {
+                const QString text = key->text();
+                if (text.size() == 1 && text.at(0).unicode() < 128)
+                    FormKeyPress(program_, static_cast<char>(text.at(0).unicode()));
+                if (!ctrl && key->key() == Qt::Key_E) ExportSamplesClick(program_);
+                if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+                    MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
+                }
             }
             StoreChangedSettings(program_);
         }

@@ -27,6 +27,8 @@ class TForm1 : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // Closes only when no unsaved recording is lost without the user's word.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -38,6 +40,7 @@ class TForm1 : public QWidget {
     void BindProgressBar(ProgressBar& model);
     void BindScrollBar(ScrollBar& model);
     void BindTimer(Timer& model);
+    void BuildExportButton();
     void ApplyWindowStyle();
     void LayOutAnchored();
     // Writes the window's place and size to the settings.
@@ -50,6 +53,7 @@ class TForm1 : public QWidget {
     QTimer* timer_ = nullptr;
     QTimer* geometryTimer_ = nullptr;  // stores the geometry once it rests
     QMenu* popupMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
     // Where the right click that opened the pop-up menu was, on the screen.
     QPoint popupPoint_;
 };

@@ -4,31 +4,104 @@
 // once, so noise on a slow edge does not give a burst of crossings.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 enum class EdgeDirection { Rising, Falling };
 
+// The arming rule of one crossing direction, a sample at a time. The thresholds
+// are turned into whole sample values once, so each sample is two integer
+// comparisons: for a whole number s, s < x exactly when s < ceil(x), and s > x
+// exactly when s > floor(x).
+class CrossingArm {
+  public:
+    CrossingArm(double level, double hysteresis, EdgeDirection direction)
+        : rising_(direction == EdgeDirection::Rising) {
+        const double target = rising_ ? level : -level;
+        const double arm = target - hysteresis;
+        if (std::isnan(arm) || std::isnan(target)) {
+            // No sample is below or above a level that is not a number: never armed.
+            rising_ = true;
+            armBelow_ = Whole(-1.0e6);
+        } else if (rising_) {
+            // armed below `arm`, crossing at or above `target`
+            armBelow_ = Whole(std::ceil(arm));
+            reachAt_ = Whole(std::ceil(target));
+        } else {
+            // -s < arm, that is s > -arm; -s >= target, that is s <= -target
+            armAbove_ = Whole(std::floor(-arm));
+            reachAt_ = Whole(std::floor(-target));
+        }
+    }
+    // True when `sample` is a crossing.
+    bool Step(std::int16_t sample) {
+        const std::int64_t s = sample;
+        if (rising_ ? s < armBelow_ : s > armAbove_) {
+            armed_ = true;
+        } else if (armed_ && (rising_ ? s >= reachAt_ : s <= reachAt_)) {
+            armed_ = false;
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    // Far outside the 16-bit range where a threshold is; the comparisons stay exact.
+    static std::int64_t Whole(double value) {
+        return static_cast<std::int64_t>(std::clamp(value, -1.0e6, 1.0e6));
+    }
+
+    bool rising_;
+    std::int64_t armBelow_ = 0;
+    std::int64_t armAbove_ = 0;
+    std::int64_t reachAt_ = 0;
+    bool armed_ = false;
+};
+
 // Calls visit(index) for every crossing, oldest first; index is the first sample
 // past the level (never 0: a crossing needs the sample before it).
 template <typename Visit>
 void ForEachCrossing(std::span<const std::int16_t> samples, double level, double hysteresis,
                      EdgeDirection direction, Visit&& visit) {
-    const double sign = direction == EdgeDirection::Rising ? 1.0 : -1.0;
-    const double target = sign * level;
-    const double arm = target - hysteresis;
-    bool armed = false;
+    CrossingArm arm(level, hysteresis, direction);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double value = sign * samples[i];
-        if (value < arm) {
-            armed = true;
-        } else if (armed && value >= target) {
-            armed = false;
-            visit(i);
-        }
+        if (arm.Step(samples[i])) visit(i);
     }
 }
+
+// The same crossings over a sound that comes in blocks: the arming state and the
+// sample before a block's first carry over, so the crossings and their positions
+// are those of the whole sound in one span.
+class CrossingScanner {
+  public:
+    CrossingScanner(double level, double hysteresis, EdgeDirection direction)
+        : level_(level), arm_(level, hysteresis, direction) {}
+
+    // Calls visit(position) for every crossing in `block`: the interpolated place
+    // (as CrossingPosition gives it) counted in samples from the first block's start.
+    template <typename Visit>
+    void Scan(std::span<const std::int16_t> block, Visit&& visit) {
+        for (const std::int16_t sample : block) {
+            if (arm_.Step(sample)) {
+                const double before = previous_;
+                const double rise = sample - before;
+                const double fraction = rise == 0.0 ? 1.0 : (level_ - before) / rise;
+                visit(static_cast<double>(index_ - 1) + fraction);
+            }
+            previous_ = sample;
+            ++index_;
+        }
+    }
+
+  private:
+    double level_;
+    CrossingArm arm_;
+    std::int16_t previous_ = 0;
+    std::size_t index_ = 0;
+};
 
 // Where between samples index - 1 and index the signal meets the level, by
 // straight-line interpolation: index - 1 + fraction.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "measure/crossings.h"
+
 struct SignalLevels {
     std::int16_t Min = 0;
     std::int16_t Max = 0;
@@ -16,6 +18,22 @@ struct SignalLevels {
 
 // The levels of the samples; none when there are no samples.
 std::optional<SignalLevels> MeasureLevels(std::span<const std::int16_t> samples);
+
+// The levels of a sound that comes in blocks; MeasureLevels is this over one
+// block, so the figures are those of the whole sound in one span. The sums are
+// whole numbers, exact for the longest recording (2^27 samples of at most 2^30 each).
+class LevelSums {
+  public:
+    void Add(std::span<const std::int16_t> block);
+    std::optional<SignalLevels> Levels() const;
+
+  private:
+    std::int16_t min_ = 0;
+    std::int16_t max_ = 0;
+    std::int64_t sum_ = 0;
+    std::uint64_t squares_ = 0;
+    std::uint64_t count_ = 0;
+};
 
 // A swing smaller than this (about 0.1 % of full scale) is taken for silence:
 // its crossings are noise, not a frequency.
@@ -28,3 +46,19 @@ constexpr double SilentSwing = 64.0;
 // swing below SilentSwing or less than one whole period.
 std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
                                        const SignalLevels& levels, double sampleRate);
+
+// MeasureFrequency over a sound that comes in blocks, given the levels of the
+// whole sound (a first pass over it): the same crossings, the same figure.
+class FrequencyCount {
+  public:
+    explicit FrequencyCount(const SignalLevels& levels);
+    void Add(std::span<const std::int16_t> block);
+    std::optional<double> Hertz(double sampleRate) const;
+
+  private:
+    bool silent_;
+    CrossingScanner scanner_;
+    std::uint64_t count_ = 0;
+    double first_ = 0.0;
+    double last_ = 0.0;
+};

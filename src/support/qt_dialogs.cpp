@@ -1,5 +1,6 @@
 #include "support/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -30,4 +31,22 @@ std::optional<std::string> QtDialogs::AskFileName(const FileDialogRequest& reque
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen.front()).toStdString();
+}
+
+UnsavedAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromStdString(question),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    // Each button answers to its letter as well (the box takes a mnemonic without Alt).
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    runner_.RunModal(box);
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Save)) return UnsavedAnswer::Save;
+    if (clicked == box.button(QMessageBox::Discard)) return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
 }

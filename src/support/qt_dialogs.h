@@ -11,6 +11,7 @@ public:
     explicit QtDialogs(ModalRunner& runner) : runner_(runner) {}
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    UnsavedAnswer AskSaveDiscardCancel(const std::string& question) override;
 
 private:
     ModalRunner& runner_;

@@ -45,6 +45,9 @@ struct FileDialogRequest {
     bool operator==(const FileDialogRequest&) const = default;
 };
 
+// The answers to a question about sound that was never saved.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 // Modal message boxes and file dialogs of the main window.
 class Dialogs {
   public:
@@ -54,6 +57,8 @@ class Dialogs {
     // Runs a file dialog; the chosen file's whole path, or nothing when cancelled.
     // A save dialog asks before it lets the user name an existing file.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+    // A modal box with the question and Save, Discard and Cancel; closing it cancels.
+    virtual UnsavedAnswer AskSaveDiscardCancel(const std::string& question) = 0;
 };
 
 // Keeps what would have been shown, and answers file dialogs from a script.
@@ -63,6 +68,10 @@ class ScriptedDialogs : public Dialogs {
     std::vector<FileDialogRequest> FileDialogs;
     // Answers in order; a file dialog with no answer left is cancelled.
     std::deque<std::optional<std::string>> FileAnswers;
+    std::vector<std::string> Questions;
+    // Answers in order; a question with no answer left is answered Discard, what the
+    // program did before it asked.
+    std::deque<UnsavedAnswer> QuestionAnswers;
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override {
@@ -70,6 +79,13 @@ class ScriptedDialogs : public Dialogs {
         if (FileAnswers.empty()) return std::nullopt;
         std::optional<std::string> answer = std::move(FileAnswers.front());
         FileAnswers.pop_front();
+        return answer;
+    }
+    UnsavedAnswer AskSaveDiscardCancel(const std::string& question) override {
+        Questions.push_back(question);
+        if (QuestionAnswers.empty()) return UnsavedAnswer::Discard;
+        const UnsavedAnswer answer = QuestionAnswers.front();
+        QuestionAnswers.pop_front();
         return answer;
     }
 };

@@ -1,10 +1,12 @@
 #include "wav/wav_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "samples/large_pages.h"
 
@@ -63,8 +65,53 @@ WavReadCheck FailedReadCheck(const std::ifstream& in, WavReadCheck shortFile) {
     return in.bad() ? WavReadCheck::ReadFailed : shortFile;
 }
 
+// Reads the `dataBytes` bytes of sound after the header from `in`; Accepted or the
+// check that failed.
+using SoundReader = std::function<WavReadCheck(std::ifstream& in, std::uint32_t dataBytes)>;
+
+// The sound into the memory that `memory` gives, in one piece.
+SoundReader IntoMemory(const WavSoundMemory& memory) {
+    return [&memory](std::ifstream& in, std::uint32_t dataBytes) {
+        std::uint8_t* into = memory(dataBytes);
+        if (into == nullptr) return WavReadCheck::NoMemory;
+        if (!ReadAll(in, into, dataBytes)) {
+            return FailedReadCheck(in, WavReadCheck::DataBeyondFile);
+        }
+        return WavReadCheck::Accepted;
+    };
+}
+
+// The sound block by block through one buffer of WavBlockSamples samples.
+SoundReader InBlocks(const WavBlockVisitor& visit) {
+    return [&visit](std::ifstream& in, std::uint32_t dataBytes) {
+        std::vector<std::int16_t> samples(WavBlockSamples);
+        // The bytes go straight into the samples' memory.
+        auto* const bytes = reinterpret_cast<std::uint8_t*>(samples.data());
+        const auto blockBytes = static_cast<std::uint32_t>(samples.size() * WavBlockAlign);
+        std::uint32_t left = dataBytes;
+        while (left > 0) {
+            const std::uint32_t now = std::min(left, blockBytes);
+            if (!ReadAll(in, bytes, now)) return FailedReadCheck(in, WavReadCheck::DataBeyondFile);
+            left -= now;
+            // Half a sample at the end is no sound.
+            const std::size_t count = now / WavBlockAlign;
+            // Little-endian in the file whatever the host.
+            if constexpr (std::endian::native != std::endian::little) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    const auto low = bytes[2 * i];
+                    const auto high = bytes[2 * i + 1];
+                    samples[i] =
+                        static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+                }
+            }
+            if (count > 0) visit(std::span<const std::int16_t>(samples.data(), count));
+        }
+        return WavReadCheck::Accepted;
+    };
+}
+
 WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acceptedRates,
-                          const WavSoundMemory& memory) {
+                          const SoundReader& readSound) {
     WavReadResult result;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
@@ -89,15 +136,8 @@ WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acc
         return result;
     }
     if (dataBytes > 0) {
-        std::uint8_t* into = memory(dataBytes);
-        if (into == nullptr) {
-            result.check = WavReadCheck::NoMemory;
-            return result;
-        }
-        if (!ReadAll(in, into, dataBytes)) {
-            result.check = FailedReadCheck(in, WavReadCheck::DataBeyondFile);
-            return result;
-        }
+        result.check = readSound(in, dataBytes);
+        if (result.check != WavReadCheck::Accepted) return result;
     }
     in.close();
     if (in.fail()) {
@@ -115,12 +155,16 @@ WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acc
 WavReadResult ReadWavFile(const std::filesystem::path& path,
                           std::span<const std::int32_t> acceptedRates,
                           const WavSoundMemory& memory) {
-    return ReadChecked(path, acceptedRates, memory);
+    return ReadChecked(path, acceptedRates, IntoMemory(memory));
 }
 
 WavReadResult ReadWavFileAtAnyRate(const std::filesystem::path& path,
                                    const WavSoundMemory& memory) {
-    return ReadChecked(path, std::nullopt, memory);
+    return ReadChecked(path, std::nullopt, IntoMemory(memory));
+}
+
+WavReadResult ReadWavFileInBlocks(const std::filesystem::path& path, const WavBlockVisitor& visit) {
+    return ReadChecked(path, std::nullopt, InBlocks(visit));
 }
 
 WavReadResult ReadWavFile(const std::filesystem::path& path,

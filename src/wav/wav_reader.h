@@ -82,6 +82,19 @@ WavReadResult ReadWavFile(const std::filesystem::path& path,
 // program's own load keeps to its list of rates.
 WavReadResult ReadWavFileAtAnyRate(const std::filesystem::path& path, const WavSoundMemory& memory);
 
+// The most samples one block of ReadWavFileInBlocks holds (256 KiB of sound).
+inline constexpr std::uint32_t WavBlockSamples = 131'072;
+
+// Takes one block of the sound as it is read: whole samples, in file order.
+using WavBlockVisitor = std::function<void(std::span<const std::int16_t> samples)>;
+
+// Reads with the checks of ReadWavFileAtAnyRate, but hands the sound over block by
+// block through one buffer, so that a sound of any length is read in the same small
+// memory. A file refused part way (it ends early, a read fails) has had its first
+// blocks visited; the result says it was refused.
+WavReadResult ReadWavFileInBlocks(const std::filesystem::path& path,
+                                  const WavBlockVisitor& visit);
+
 // The message of a refused load: "error - sorry, cannot open this file " followed by
 // the file name in double quotes.
 inline constexpr std::string_view WavLoadFailedText = "error - sorry, cannot open this file ";

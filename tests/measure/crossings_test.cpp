@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -79,3 +80,43 @@ TEST(Crossings, NewestInRangeKeepsTheArmingFromBeforeTheRange) {
 }
 
 }  // namespace
+
+// The arming rule works on whole sample values; it must give the crossings of the
+// rule on real numbers exactly, for levels and hysteresis between whole numbers,
+// on whole numbers, and for both directions.
+TEST(CrossingArm, WholeNumberThresholdsGiveTheCrossingsOfTheRealRule) {
+    std::vector<std::int16_t> samples;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back(static_cast<std::int16_t>(static_cast<int>(state >> 16) % 41 - 20));
+    }
+    for (const double level : {-3.5, -3.0, 0.0, 0.25, 2.0, 7.75}) {
+        for (const double hysteresis : {0.0, 0.5, 1.0, 4.3}) {
+            for (const EdgeDirection direction : {EdgeDirection::Rising, EdgeDirection::Falling}) {
+                SCOPED_TRACE(testing::Message() << level << " " << hysteresis << " "
+                                                << (direction == EdgeDirection::Rising));
+                const double sign = direction == EdgeDirection::Rising ? 1.0 : -1.0;
+                std::vector<std::size_t> expected;
+                bool armed = false;
+                for (std::size_t i = 0; i < samples.size(); ++i) {
+                    const double value = sign * samples[i];
+                    if (value < sign * level - hysteresis) {
+                        armed = true;
+                    } else if (armed && value >= sign * level) {
+                        armed = false;
+                        expected.push_back(i);
+                    }
+                }
+                std::vector<std::size_t> found;
+                ForEachCrossing(samples, level, hysteresis, direction,
+                                [&](std::size_t i) { found.push_back(i); });
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
+    std::size_t none = 0;
+    ForEachCrossing(samples, std::nan(""), 1.0, EdgeDirection::Falling,
+                    [&](std::size_t) { ++none; });
+    EXPECT_EQ(none, 0u);
+}

@@ -101,3 +101,55 @@ TEST(Frequency, NoiseOnTheEdgesDoesNotAddCrossings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sound of many periods with noise and an offset, cut into blocks of `size`.
+std::vector<std::span<const std::int16_t>> Blocks(const std::vector<std::int16_t>& sound,
+                                                  std::size_t size) {
+    std::vector<std::span<const std::int16_t>> blocks;
+    for (std::size_t at = 0; at < sound.size(); at += size) {
+        blocks.push_back(std::span(sound).subspan(at, std::min(size, sound.size() - at)));
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// A sound read in blocks (a file measured from a script) must give exactly the
+// figures of the same sound in one span (the screen's readout), wherever the
+// blocks are cut: a crossing whose sample before lies in the previous block, an
+// arming that happened there, a block of one sample.
+TEST(BlockMeasures, SameFiguresAsOneSpanWhereverTheBlocksAreCut) {
+    std::vector<std::int16_t> sound = Sine(997, 44100, 9000, 30011, -1200);
+    for (std::size_t i = 0; i < sound.size(); i += 7) sound[i] += (i % 3 == 0) ? 900 : -700;
+    const auto whole = MeasureLevels(sound);
+    ASSERT_TRUE(whole);
+    const auto wholeHertz = MeasureFrequency(sound, *whole, 44100);
+    ASSERT_TRUE(wholeHertz);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{44},
+                                   std::size_t{45}, std::size_t{4096}, sound.size()}) {
+        SCOPED_TRACE(size);
+        LevelSums sums;
+        for (const auto block : Blocks(sound, size)) sums.Add(block);
+        const auto levels = sums.Levels();
+        ASSERT_TRUE(levels);
+        EXPECT_EQ(levels->Min, whole->Min);
+        EXPECT_EQ(levels->Max, whole->Max);
+        EXPECT_EQ(levels->Mean, whole->Mean);
+        EXPECT_EQ(levels->Rms, whole->Rms);
+        FrequencyCount count(*levels);
+        for (const auto block : Blocks(sound, size)) count.Add(block);
+        EXPECT_EQ(count.Hertz(44100), wholeHertz);
+    }
+}
+
+TEST(BlockMeasures, SilenceAndNoSoundHaveNoFigures) {
+    EXPECT_FALSE(LevelSums().Levels());
+    const std::vector<std::int16_t> quiet = Sine(440, 44100, 20, 5000);
+    const auto levels = MeasureLevels(quiet);
+    ASSERT_TRUE(levels);
+    FrequencyCount count(*levels);
+    count.Add(quiet);
+    EXPECT_FALSE(count.Hertz(44100));
+}

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "support/modal_runner.h"
@@ -50,6 +52,31 @@ TEST(QtDialogsTest, FileDialogsTakeTheFilterAndTheFolderAndGiveTheWholePath) {
     FileDialogRequest open = save;
     open.DialogKind = FileDialogRequest::Kind::Open;
     EXPECT_EQ(dialogs.AskFileName(open), std::nullopt);
+}
+
+// The question about an unsaved recording: its text, the three buttons with their
+// letters, Save first in line, and the button pressed (or the box closed) as answer.
+TEST(QtDialogsTest, SaveDiscardCancelAnswersWithTheButtonPressed) {
+    ScriptedModalRunner runner;
+    QtDialogs dialogs(runner);
+    const auto press = [&](QMessageBox::StandardButton button) {
+        runner.OnShow = [button](QDialog& shown) {
+            auto& box = dynamic_cast<QMessageBox&>(shown);
+            EXPECT_EQ(box.text(), "Discard the unsaved recording of 3.00 seconds?");
+            EXPECT_EQ(box.button(QMessageBox::Save)->text(), "&Save");
+            EXPECT_EQ(box.button(QMessageBox::Discard)->text(), "&Discard");
+            EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "&Cancel");
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Save));
+            if (button != QMessageBox::NoButton) box.button(button)->click();
+            return int(QDialog::Rejected);
+        };
+        return dialogs.AskSaveDiscardCancel("Discard the unsaved recording of 3.00 seconds?");
+    };
+    EXPECT_EQ(press(QMessageBox::Save), UnsavedAnswer::Save);
+    EXPECT_EQ(press(QMessageBox::Discard), UnsavedAnswer::Discard);
+    EXPECT_EQ(press(QMessageBox::Cancel), UnsavedAnswer::Cancel);
+    EXPECT_EQ(press(QMessageBox::NoButton), UnsavedAnswer::Cancel);
+    EXPECT_EQ(runner.Shown.size(), 4u);
 }
 
 }  // namespace

@@ -21,16 +21,18 @@
 #           that the input does not answer, and the trace comes back by itself once
 #           the server runs again.
 #   record: the server stops during a recording; "Stop.." ends it with the stop text,
-#           Show shows the 100 Hz tone it recorded and M its readout; Start shows the
-#           status line that the input does not answer, and the trace comes back by
-#           itself once the server runs again.
+#           Show shows the 100 Hz tone it recorded and M its readout; Start asks about
+#           the unsaved recording (answered Discard), then shows the status line that
+#           the input does not answer, and the trace comes back by itself once the
+#           server runs again.
 #   play:   the server stops during the playback of a recording; "Stop Play" and Show
 #           show the recording and M its readout; Play, M (the readout off again) and
 #           Show show the recording without its readout. Play plays it again once the
 #           server runs again.
 # At the end the server stops again and the window is closed (scope: while the
 # status line shows; start: at once, its capture live; record: while recording; play:
-# while playing): the program must end within a bound. When a wait runs out, the
+# while playing, after Discard for its unsaved recording): the program must end
+# within a bound. When a wait runs out, the
 # threads of the program are shown by gdb (where it is installed).
 set -euo pipefail
 program="$1"; screen_checker="$2"; status_checker="$3"; text_checker="$4"; closer="$5"
@@ -157,11 +159,28 @@ thaw_after_ten_seconds() {
   done
   "$OSC_PULSE_CTL" thaw
 }
-# Closes the window (the server still stopped) and waits at most 20 s for the program
-# to end.
+# Answers Discard (its letter D) to the question about the unsaved recording, once
+# the question's box is up.
+discard_recording() {
+  local box=""
+  for _ in $(seq 1 50); do
+    box="$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | tail -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  if [ -z "$box" ]; then
+    echo "server_freeze_end_to_end.sh: no question about the unsaved recording" >&2
+    exit 1
+  fi
+  sleep 0.5
+  xdotool key --window "$box" d
+}
+# Closes the window (the server still stopped), with `discard` answering the question
+# about an unsaved recording, and waits at most 20 s for the program to end.
 close_and_wait() {
   alive "before the window was closed"
   "$closer" "$window"
+  if [ "${1:-}" = discard ]; then discard_recording; fi
   local start=$SECONDS end=$((SECONDS + 20))
   while kill -0 "$program_pid" 2>/dev/null; do
     if [ "$SECONDS" -ge "$end" ]; then
@@ -234,6 +253,7 @@ case "$case_name" in
     key m
     wait_for_screen shown_while_stopped 10 recording_shown
     start_button
+    discard_recording  # the recording was never saved
     wait_for_screen started_while_stopped 20 no_answer
     thaw_after_ten_seconds
     wait_for_screen back 30 trace_100
@@ -264,7 +284,7 @@ case "$case_name" in
     play_button
     wait_for_panel_change "${prefix}_panel_shown.png" 10
     freeze
-    close_and_wait
+    close_and_wait discard  # the recording was never saved
     ;;
 esac
 echo "server_freeze_end_to_end.sh: $case_name on the ${OSCILLOSCOPE_AUDIO:-pulse} backend:" \

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "program/files/file_dialogs.h"
+#include "program/files/unsaved_recording.h"
 #include "program/recording/recorder.h"
 #include "program/recording/status_text.h"
 #include "program/scope/acquisition.h"
@@ -36,6 +37,7 @@ void LoadBtnClick(Program& program) {
         // Keeps what was recorded so far, before the load replaces the capture.
         StopRecording(program);
     }
+    if (!MayDiscardRecording(program)) return;
     std::string name;
     if (!AskOpenFileName(program, name)) return;
     LoadWavFile(program, name);
@@ -68,6 +70,7 @@ bool LoadWavFile(Program& program, const std::string& name) {
     program.RecordedData = sound;
     program.RecordedBytes = bytes;
     program.RecordedSeconds = file.Seconds();
+    program.RecordingUnsaved = false;
 
     FormControls& form = program.Form;
     SetTrackBarSilently(form.TrackBar3, rateIndex);

@@ -8,7 +8,8 @@
 struct Program;
 
 // Click of LoadBtn: stops a running scope, or a running recording as its own button
-// does (the recording is kept), then asks for a file and loads it. Whatever the
+// does (the recording is kept), asks before an unsaved recording is replaced, then
+// asks for a file and loads it. Whatever the
 // outcome of a chosen file, Mode becomes 7; a cancelled dialog changes nothing more.
 void LoadBtnClick(Program& program);
 

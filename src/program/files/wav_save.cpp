@@ -47,6 +47,7 @@ bool WriteRecordingWav(Program& program, const std::string& name) {
     const WavWriteStep failed = WriteWhole(program, name, {program.RecordedData.Data(), bytes});
     if (failed == WavWriteStep::None) {
         ShowStatusText(program, name + " Saved.");
+        program.RecordingUnsaved = false;
         return true;
     }
     ShowStatusText(program, name + " not saved.");

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "program/files/unsaved_recording.h"
 #include "program/recording/status_text.h"
 #include "program/scope/acquisition.h"
 #include "program/shell/panel.h"
@@ -70,6 +71,7 @@ bool TakeRecording(Program& program, DWORD position) {
     if (copied) {
         program.RecordedData = copy;
         program.RecordedBytes = bytes1;
+        program.RecordingUnsaved = bytes1 > 0;
         const std::uint32_t bytesPerSecond = CaptureBytesPerSecond(format);
         program.RecordedSeconds =
             bytesPerSecond > 0 ? static_cast<double>(bytes1) / bytesPerSecond : 0.0;
@@ -119,6 +121,7 @@ void RecordBtnClick(Program& program) {
     if (program.Mode == OperatingMode::Recording) {
         StopRecording(program);
     } else {
+        if (!MayDiscardRecording(program)) return;
         program.ShowFromMemory = false;
         StartRecording(program);
     }

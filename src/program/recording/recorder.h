@@ -7,7 +7,8 @@
 
 struct Program;
 
-// Click of RecordBtn: stops the recording in Mode 2, starts one in every other mode.
+// Click of RecordBtn: stops the recording in Mode 2, starts one in every other mode
+// (after asking when the recording held now was never saved).
 void RecordBtnClick(Program& program);
 // Stops the recording in progress (Mode 2) and keeps what was captured, as the
 // button's stop does.

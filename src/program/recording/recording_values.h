@@ -19,6 +19,9 @@ struct RecordingValues {
     SampleBlock RecordedData;
     std::uint32_t RecordedBytes = 0;
     double RecordedSeconds = 0.0;
+    // Made or edited since it was last saved or loaded, and not yet given up by the
+    // user: such a recording is asked about before anything throws it away.
+    bool RecordingUnsaved = false;
     std::uint32_t RecordStartTick = 0;
     // Private copy for the middle edits; null when there is none.
     SampleBlock RecordingCopy;

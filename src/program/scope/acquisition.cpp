@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/files/unsaved_recording.h"
 #include "program/measure/trigger.h"
 #include "program/recording/recorder.h"
 #include "program/scope/input_loss.h"
@@ -25,6 +26,7 @@ void StartOscBtnClick(Program& program) {
         StopScope(program);
         return;
     }
+    if (!MayDiscardRecording(program)) return;
     FormControls& form = program.Form;
     program.AutoStart = false;
     program.Mode = OperatingMode::ScopeRunning;
@@ -32,6 +34,7 @@ void StartOscBtnClick(Program& program) {
     form.Timer1.SetEnabled(true);
     program.RecordedData.Reset();
     program.RecordedBytes = 0;
+    program.RecordingUnsaved = false;
     form.RecordBtn.SetCaption(RecordCaption(program.MaxRecordSeconds));
     form.ProgressBar1.SetPosition(0);
     form.ShowBtn.SetEnabled(false);

@@ -16,7 +16,8 @@ struct AcquisitionValues {
 };
 
 // Click of StartOscBtn: stops the running scope, or starts it afresh from any
-// other mode (the current recording is forgotten).
+// other mode (the current recording is forgotten, after asking when it was never
+// saved; a cancelled question leaves everything as it was).
 void StartOscBtnClick(Program& program);
 // Stops the running scope as its button does: Mode 8 with the last trace frozen on
 // screen. Does nothing in other modes.

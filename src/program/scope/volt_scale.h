@@ -25,6 +25,13 @@ constexpr double VoltsPerSampleUnit(std::int32_t traceHeight, int yScopeItem) {
     return traceHeight / 65536.0 / step * VoltLabelUnit(yScopeItem);
 }
 
+// Volts per sample unit of the scale itself, whatever the trace's height: the
+// trace's full height (65536 units) is twenty grid steps, so 0.1, 1 or 10 volts.
+// The screen's scale equals it whenever the trace height is a multiple of 20.
+constexpr double NominalVoltsPerSampleUnit(int yScopeItem) {
+    return 20.0 * VoltLabelUnit(yScopeItem) / 65536.0;
+}
+
 // Decimals of a volt value: four on the 0.1 v scale, three on 1 v, two on 10 v.
 constexpr int VoltDecimals(int yScopeItem) {
     const double factor = YFactor(yScopeItem);

@@ -40,6 +40,7 @@ void EditMiddle(Program& program, MiddleEdit kind) {
     program.ShowData = program.RecordingCopy;
     ::EditMiddle(kind, samples, b, e);
     program.RecordedData = program.ShowData;
+    program.RecordingUnsaved = true;
     program.ShowFromMemory = true;
     UpdateControlPanel(program);
 }

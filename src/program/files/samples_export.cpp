@@ -1,0 +1,66 @@
+#include "program/files/samples_export.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "program/files/wav_save.h"
+#include "program/scope/volt_scale.h"
+#include "program/shell/program.h"
+#include "samples/middle_span.h"
+
+namespace {
+
+bool MarkedSpanShown(const Program& program) {
+    return program.Mode == OperatingMode::ShowingRecording && program.MarkBegin > 0 &&
+           program.MarkEnd > program.MarkBegin;
+}
+
+}  // namespace
+
+SamplesToExport SamplesForExport(const Program& program) {
+    SamplesToExport result;
+    result.Scale.VoltsPerUnit = NominalVoltsPerSampleUnit(program.Form.RadioGroup1.ItemIndex());
+    const bool recorded = program.Mode == OperatingMode::ShowingRecording;
+    const double rate =
+        recorded ? static_cast<double>(RecordingRate(program)) : std::max(program.SampleRate, 1);
+    result.Scale.SampleRate = rate > 0 ? rate : 1.0;
+
+    if (MarkedSpanShown(program)) {
+        const std::int64_t limit = std::min<std::int64_t>(
+            program.RecordedBytes, std::max<std::int64_t>(program.RecordingCopyBytes, 0));
+        const auto span =
+            SaveMiddleSpan(program.RecordingCopy, program.MarkBegin, program.MarkEnd, limit);
+        if (span) {
+            const auto* first = reinterpret_cast<const std::int16_t*>(span->data());
+            result.Samples.assign(first, first + span->size() / SampleBlock::SampleBytes);
+            result.Scale.FirstSeconds = program.MarkBegin / result.Scale.SampleRate;
+            return result;
+        }
+    }
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(program.SampleCount, 0)),
+                              program.ScopeBuffer.ByteSize() / SampleBlock::SampleBytes);
+    const std::int16_t* screen = program.ScopeBuffer.Samples();
+    if (screen != nullptr) result.Samples.assign(screen, screen + count);
+    if (recorded) {
+        result.Scale.FirstSeconds =
+            static_cast<double>(program.ShowOffset / SampleBlock::SampleBytes) /
+            result.Scale.SampleRate;
+    }
+    return result;
+}
+
+void ExportSamplesClick(Program& program) {
+    // Taken before the dialog: the live screen moves on while it is open.
+    const SamplesToExport samples = SamplesForExport(program);
+    FileDialogRequest request;
+    request.DialogKind = FileDialogRequest::Kind::Save;
+    request.Filter = "CSV file (*.csv *.CSV);;All files (*)";
+    request.InitialDir = program.DataDirectory;
+    const std::optional<std::string> name = program.Services.Messages.AskFileName(request);
+    if (!name) return;
+    if (!WriteSamplesCsvFile(*name, samples.Samples, samples.Scale)) {
+        program.Services.Messages.ShowMessage("error - cannot write the samples to " + *name);
+    }
+}

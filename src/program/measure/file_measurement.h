@@ -1,0 +1,28 @@
+// What the readout measures, taken over the whole of a WAV file: read twice in
+// blocks (the levels first, then the crossings of their middle), so a file of any
+// length is measured in the same small memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "measure/signal_measures.h"
+
+struct FileMeasurement {
+    std::uint32_t Rate = 0;
+    double Seconds = 0.0;
+    std::optional<double> Hertz;
+    // None for a file without sound.
+    std::optional<SignalLevels> Levels;
+};
+
+// The measurement, or why the file cannot be measured ("cannot open: No such file
+// or directory", "not mono", ...).
+struct FileMeasurementResult {
+    std::optional<FileMeasurement> Measurement;
+    std::string Failure;
+};
+
+FileMeasurementResult MeasureWavFile(const std::filesystem::path& path);

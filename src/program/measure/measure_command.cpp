@@ -1,0 +1,152 @@
+#include "program/measure/measure_command.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <utility>
+
+#include "measure/readout_text.h"
+#include "program/measure/file_measurement.h"
+#include "program/scope/volt_scale.h"
+
+namespace {
+
+// The Y-scope item of the 0.1 v scale.
+constexpr int TenthOfAVoltScale = 0;
+
+// Full scale: the whole range of a 16-bit sample for a swing, half of it for a level.
+constexpr double FullRange = 65536.0;
+constexpr double FullLevel = 32768.0;
+
+using Field = std::pair<const char*, std::optional<std::string>>;
+constexpr std::size_t FieldCount = 11;
+using Fields = std::array<Field, FieldCount>;
+
+std::optional<std::string> Decimal(const std::optional<double>& value, int decimals) {
+    if (!value) return std::nullopt;
+    return DecimalText(*value, decimals);
+}
+
+// Decibels of `value` against `reference`; none for a level of nothing.
+std::optional<std::string> Decibels(double value, double reference) {
+    const double size = std::fabs(value);
+    if (!(size > 0.0)) return std::nullopt;
+    return DecimalText(20.0 * std::log10(size / reference), 2);
+}
+
+Fields FieldsOf(const std::string& file, const FileMeasurement& m) {
+    const double volts = NominalVoltsPerSampleUnit(TenthOfAVoltScale);
+    const std::optional<SignalLevels>& levels = m.Levels;
+    const auto inVolts = [&](double units) {
+        return levels ? std::optional(DecimalText(units * volts, 7)) : std::nullopt;
+    };
+    return Fields{{
+        {"file", file},
+        {"rate_hz", std::to_string(m.Rate)},
+        {"seconds", DecimalText(m.Seconds, 6)},
+        {"frequency_hz", Decimal(m.Hertz, 4)},
+        {"period_s", Decimal(m.Hertz ? std::optional(1.0 / *m.Hertz) : std::nullopt, 9)},
+        {"peak_to_peak_dbfs", levels ? Decibels(levels->PeakToPeak(), FullRange) : std::nullopt},
+        {"rms_dbfs", levels ? Decibels(levels->Rms, FullLevel) : std::nullopt},
+        {"mean_dbfs", levels ? Decibels(levels->Mean, FullLevel) : std::nullopt},
+        {"peak_to_peak_v", inVolts(levels ? levels->PeakToPeak() : 0.0)},
+        {"rms_v", inVolts(levels ? levels->Rms : 0.0)},
+        {"mean_v", inVolts(levels ? levels->Mean : 0.0)},
+    }};
+}
+
+// A CSV field, quoted when it holds a separator, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+void WriteCsvHeader(std::ostream& out) {
+    const Fields names = FieldsOf({}, {});
+    for (std::size_t i = 0; i < names.size(); ++i) out << (i ? "," : "") << names[i].first;
+    out << '\n';
+}
+
+void WriteCsvLine(std::ostream& out, const Fields& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        out << (i ? "," : "") << CsvField(fields[i].second.value_or(""));
+    }
+    out << '\n';
+}
+
+void WriteJsonObject(std::ostream& out, const Fields& fields) {
+    out << "  {";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto& [name, value] = fields[i];
+        out << (i ? ", " : "") << '"' << name << "\": ";
+        if (!value) {
+            out << "null";
+        } else if (i == 0) {
+            out << JsonString(*value);
+        } else {
+            out << *value;
+        }
+    }
+    out << '}';
+}
+
+}  // namespace
+
+int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ostream& out,
+                      std::ostream& err) {
+    if (files.empty()) {
+        err << "oscilloscope: --measure needs at least one WAV file\n";
+        return 2;
+    }
+    int exitCode = 0;
+    bool first = true;
+    if (json) {
+        out << '[';
+    } else {
+        WriteCsvHeader(out);
+    }
+    for (const std::string& file : files) {
+        const FileMeasurementResult result = MeasureWavFile(file);
+        if (!result.Measurement) {
+            err << "oscilloscope: " << file << ": cannot measure: " << result.Failure << '\n';
+            exitCode = 1;
+            continue;
+        }
+        const Fields fields = FieldsOf(file, *result.Measurement);
+        if (json) {
+            out << (first ? "\n" : ",\n");
+            WriteJsonObject(out, fields);
+        } else {
+            WriteCsvLine(out, fields);
+        }
+        out.flush();
+        first = false;
+    }
+    if (json) out << (first ? "]\n" : "\n]\n");
+    return exitCode;
+}
