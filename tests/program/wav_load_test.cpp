@@ -148,7 +148,7 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
              h.wBitsPerSample = 24;
              h.nBlockAlign = 3;
          }},
-        {"96000 Hz", [](WavHeader& h) { h.nSamplesPerSec = 96000; }},
+        {"rate 0", [](WavHeader& h) { h.nSamplesPerSec = 0; }},
         {"not PCM", [](WavHeader& h) { h.wFormatTag = 3; }},
         {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }},
         {"truncated header", [](WavHeader&) {}, 20},
@@ -167,8 +167,8 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     }
 
     // Larger than any recording the program makes, without taking the disk space.
-    const std::string tooLarge = WriteFile("too large.wav", MakeWavHeader(190000, 228'000'002), {});
-    std::filesystem::resize_file(tooLarge, 44 + 228'000'002);
+    const std::string tooLarge = WriteFile("too large.wav", MakeWavHeader(192000, 230'400'002), {});
+    std::filesystem::resize_file(tooLarge, 44 + 230'400'002);
     for (const std::string& name : {tooLarge, File("missing.wav"), File("")}) {
         SCOPED_TRACE(name);
         Load(name);
@@ -211,20 +211,21 @@ TEST_F(WavLoadTest, LoadDuringARecordingStopsItFirstAndKeepsIt) {
     EXPECT_EQ(program.SampleRate, 8000);
 }
 
-// 600 seconds at 190,000 Hz, the longest recording the program makes, loads; the
+// 600 seconds at 192,000 Hz, the longest recording the program makes, loads; the
 // view of its last page reads nothing past the end.
 TEST_F(WavLoadTest, LongestRecordingTheProgramMakesLoads) {
-    constexpr std::uint32_t bytes = 228'000'000;
-    const std::string name = WriteFile("longest.wav", MakeWavHeader(190000, bytes), {});
+    constexpr std::uint32_t bytes = 230'400'000;
+    const std::string name = WriteFile("longest.wav", MakeWavHeader(192000, bytes), {});
     std::filesystem::resize_file(name, 44 + bytes);
     Load(name);
 
     ASSERT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(program.RecordedBytes, bytes);
     EXPECT_EQ(program.RecordedSeconds, 600.0);
-    EXPECT_EQ(program.SampleRate, 190000);
+    EXPECT_EQ(program.SampleRate, 192000);
+    EXPECT_EQ(program.Form.TrackBar3.Position(), 26);
     EXPECT_EQ(program.Form.ScrollBar1.Max(), static_cast<int>(bytes));
-    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 228000000 bytes. (600.00 seconds)"));
+    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 230400000 bytes. (600.00 seconds)"));
     program.Mode = OperatingMode::ShowingRecording;
     program.Form.ScrollBar1.SetPosition(static_cast<int>(bytes) - 1000);
     Tick(20);
