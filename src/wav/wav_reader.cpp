@@ -86,7 +86,7 @@ WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acc
     if (result.check != WavReadCheck::Accepted) return result;
     result.check = CheckFormat(result.header, acceptedRates);
     if (result.check == WavReadCheck::DataTooLarge) {
-        result.why = "its sound is longer than the longest recording, 600 seconds at 192000 Hz";
+        result.why = WavTooLongWhy;
     }
     if (result.check != WavReadCheck::Accepted) return result;
 

@@ -19,6 +19,9 @@
 // The largest sound accepted: 600 seconds at 192,000 Hz, the longest recording the
 // program makes.
 inline constexpr std::uint32_t MaxWavDataBytes = 230'400'000;
+// Why a longer sound is refused.
+inline constexpr std::string_view WavTooLongWhy =
+    "its sound is longer than the longest recording, 600 seconds at 192000 Hz";
 
 // A short English name of the check, such as "not mono".
 std::string_view WavReadCheckText(WavReadCheck check);
