@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include <vector>
 
 #include "support/modal_runner.h"
 
@@ -30,4 +33,20 @@ std::optional<std::string> QtDialogs::AskFileName(const FileDialogRequest& reque
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
     return QFile::encodeName(chosen.front()).toStdString();
+}
+
+std::optional<int> QtDialogs::AskChoice(const ChoiceQuestion& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromStdString(question.Text), QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const std::string& answer : question.Answers)
+        buttons.push_back(box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole));
+    if (question.Preselected >= 0 && question.Preselected < static_cast<int>(buttons.size()))
+        box.setDefaultButton(buttons[static_cast<std::size_t>(question.Preselected)]);
+    runner_.RunModal(box);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    }
+    return std::nullopt;
 }

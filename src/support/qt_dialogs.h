@@ -11,6 +11,7 @@ public:
     explicit QtDialogs(ModalRunner& runner) : runner_(runner) {}
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::optional<int> AskChoice(const ChoiceQuestion& question) override;
 
 private:
     ModalRunner& runner_;

@@ -45,6 +45,17 @@ struct FileDialogRequest {
     bool operator==(const FileDialogRequest&) const = default;
 };
 
+// A question answered by one of a few buttons.
+struct ChoiceQuestion {
+    std::string Text;
+    // The buttons' captions, in order; a Cancel button follows them.
+    std::vector<std::string> Answers;
+    // The index of the default button (what Enter chooses).
+    int Preselected = 0;
+
+    bool operator==(const ChoiceQuestion&) const = default;
+};
+
 // Modal message boxes and file dialogs of the main window.
 class Dialogs {
   public:
@@ -54,6 +65,8 @@ class Dialogs {
     // Runs a file dialog; the chosen file's whole path, or nothing when cancelled.
     // A save dialog asks before it lets the user name an existing file.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
+    // Asks the question; the index of the answer chosen, or nothing when cancelled.
+    virtual std::optional<int> AskChoice(const ChoiceQuestion& question) = 0;
 };
 
 // Keeps what would have been shown, and answers file dialogs from a script.
@@ -63,6 +76,9 @@ class ScriptedDialogs : public Dialogs {
     std::vector<FileDialogRequest> FileDialogs;
     // Answers in order; a file dialog with no answer left is cancelled.
     std::deque<std::optional<std::string>> FileAnswers;
+    std::vector<ChoiceQuestion> ChoiceQuestions;
+    // Answers in order; a question with no answer left gets its preselected answer.
+    std::deque<std::optional<int>> ChoiceAnswers;
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override {
@@ -70,6 +86,13 @@ class ScriptedDialogs : public Dialogs {
         if (FileAnswers.empty()) return std::nullopt;
         std::optional<std::string> answer = std::move(FileAnswers.front());
         FileAnswers.pop_front();
+        return answer;
+    }
+    std::optional<int> AskChoice(const ChoiceQuestion& question) override {
+        ChoiceQuestions.push_back(question);
+        if (ChoiceAnswers.empty()) return question.Preselected;
+        const std::optional<int> answer = ChoiceAnswers.front();
+        ChoiceAnswers.pop_front();
         return answer;
     }
 };

@@ -99,6 +99,8 @@ struct RefusedFile {
     const char* what;
     std::function<void(WavHeader&)> spoil;
     std::size_t keptBytes = 44 + 1000;  // of the file
+    // Why, for a damaged file.
+    std::string why = "";
 };
 
 // Every file the reader cannot take gets the one message; the recording, its copy,
@@ -112,9 +114,10 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     const std::vector<std::uint8_t> recorded = BytesOf(recording);
     const std::vector<TColor> screen = Screen();
 
-    auto expectUnchanged = [&](const std::string& name) {
-        EXPECT_EQ(dialogs.Messages, std::vector<std::string>{
-                                        "error - sorry, cannot open this file \"" + name + "\""});
+    auto expectUnchanged = [&](const std::string& name, const std::string& why = "") {
+        EXPECT_EQ(dialogs.Messages,
+                  std::vector<std::string>{"error - sorry, cannot open this file \"" + name + "\"" +
+                                           (why.empty() ? "" : ": " + why)});
         EXPECT_EQ(program.RecordedData, recording);
         EXPECT_EQ(program.RecordingCopy, recording);
         EXPECT_FALSE(program.ShowData);
@@ -133,24 +136,10 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     };
 
     const RefusedFile spoiled[] = {
-        {"stereo",
-         [](WavHeader& h) {
-             h.nChannels = 2;
-             h.nBlockAlign = 4;
-         }},
-        {"8-bit",
-         [](WavHeader& h) {
-             h.wBitsPerSample = 8;
-             h.nBlockAlign = 1;
-         }},
-        {"24-bit",
-         [](WavHeader& h) {
-             h.wBitsPerSample = 24;
-             h.nBlockAlign = 3;
-         }},
         {"rate 0", [](WavHeader& h) { h.nSamplesPerSec = 0; }},
         {"not PCM", [](WavHeader& h) { h.wFormatTag = 3; }},
-        {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }},
+        {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }, 44 + 1000,
+         "the data chunk says 1002 bytes of sound, but the file ends 1000 bytes after its start"},
         {"truncated header", [](WavHeader&) {}, 20},
         {"empty file", [](WavHeader&) {}, 0},
     };
@@ -163,13 +152,15 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
         const std::string name = File(std::string(c.what) + ".wav");
         wavtest::WriteBytes(name, file);
         Load(name);
-        expectUnchanged(name);
+        expectUnchanged(name, c.why);
     }
 
     // Larger than any recording the program makes, without taking the disk space.
     const std::string tooLarge = WriteFile("too large.wav", MakeWavHeader(192000, 230'400'002), {});
     std::filesystem::resize_file(tooLarge, 44 + 230'400'002);
-    for (const std::string& name : {tooLarge, File("missing.wav"), File("")}) {
+    Load(tooLarge);
+    expectUnchanged(tooLarge, std::string(WavTooLongWhy));
+    for (const std::string& name : {File("missing.wav"), File("")}) {
         SCOPED_TRACE(name);
         Load(name);
         expectUnchanged(name);

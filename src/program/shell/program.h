@@ -10,6 +10,7 @@
 #include "program/sound/audio_devices.h"
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
+#include "program/files/sound_file_values.h"
 #include "program/fourier/key_commands.h"
 #include "program/measure/measure_values.h"
 #include "program/playback/playback.h"
@@ -73,7 +74,8 @@ struct Program : StartUpValues,
                  PlaybackValues,
                  FourierValues,
                  SmoothingValues,
-                 MeasureValues {
+                 MeasureValues,
+                 SoundFileValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;
