@@ -53,9 +53,8 @@ struct SoxFile {
     std::optional<int> answer;
     std::int32_t rate;
     int rateIndex;
-    // What the status line says after the byte count.
+    // What the line below the status line says: the conversion.
     const char* converted;
-    const char* remark;
     // sox's effects that give the reference: the channel, and a rate change.
     const char* reference;
     // Samples may differ by this much from sox's undithered decoding.
@@ -84,10 +83,9 @@ TEST_P(SoundFileLoadTest, LoadsTheSamplesRateAndStatus) {
     const std::uint32_t bytes = program.RecordedBytes;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", bytes / (2.0 * c.rate));
-    const std::string converted = *c.converted == '\0' ? "" : " " + std::string(c.converted);
     EXPECT_EQ(Screen(), ScreenOf(name + " Loaded " + std::to_string(bytes) + " bytes. (" + seconds +
-                                     " seconds)" + converted,
-                                 c.remark));
+                                     " seconds)",
+                                 c.converted));
 
     const std::vector<std::int16_t> reference = Samples(Output(
         "sox -D " + Quoted(name) + " -t raw -e signed-integer -b 16 -L -c 1 - " + c.reference));
@@ -105,24 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SoundFileLoadTest,
     testing::Values(
         SoxFile{"Stereo24BitChannel1", "a.wav", "-r 48000 -b 24 -c 2", 0, 48000, 12,
-                "from 24-bit stereo WAV, channel 1", "", "remix 1", 2},
+                "from 24-bit stereo WAV, channel 1", "remix 1", 2},
         SoxFile{"Stereo24BitChannel2", "a.wav", "-r 48000 -b 24 -c 2", 1, 48000, 12,
-                "from 24-bit stereo WAV, channel 2", "", "remix 2", 2},
+                "from 24-bit stereo WAV, channel 2", "remix 2", 2},
         SoxFile{"Stereo24BitMix", "a.wav", "-r 48000 -b 24 -c 2", 2, 48000, 12,
-                "from 24-bit stereo WAV, mix of 2 channels", "", "remix 1-2", 2},
+                "from 24-bit stereo WAV, mix of 2 channels", "remix 1-2", 2},
         SoxFile{"EightBit", "a.wav", "-r 8000 -b 8 -c 1", std::nullopt, 8000, 1,
-                "from 8-bit mono WAV", "", "", 0},
+                "from 8-bit mono WAV", "", 0},
         SoxFile{"Float", "a.wav", "-r 44100 -e floating-point -b 32 -c 1", std::nullopt, 44100, 11,
-                "from 32-bit float mono WAV", "", "", 2},
+                "from 32-bit float mono WAV", "", 2},
         SoxFile{"Flac", "a.flac", "-r 44100 -b 24 -c 2", 1, 44100, 11,
-                "from 24-bit stereo FLAC, channel 2", "", "remix 2", 2},
+                "from 24-bit stereo FLAC, channel 2", "remix 2", 2},
         SoxFile{"OggVorbis", "a.ogg", "-r 44100 -c 2", 0, 44100, 11,
-                "from stereo Ogg Vorbis, channel 1", "", "remix 1", 2},
+                "from stereo Ogg Vorbis, channel 1", "remix 1", 2},
         SoxFile{"RateOutsideTheTable", "a.wav", "-r 37800 -b 16 -c 1", std::nullopt, 36000, 9,
-                "from 16-bit mono WAV", "resampled from 37800 Hz to 36000 Hz", "rate -h 36000", 8},
-        SoxFile{"Rate96000", "a.wav", "-r 96000 -b 16 -c 1", std::nullopt, 96000, 19, "", "", "", 0},
+                "from 16-bit mono WAV, resampled from 37800 Hz to 36000 Hz", "rate -h 36000", 8},
+        SoxFile{"Rate96000", "a.wav", "-r 96000 -b 16 -c 1", std::nullopt, 96000, 19, "", "", 0},
         SoxFile{"Rate192000", "a.flac", "-r 192000 -b 24 -c 1", std::nullopt, 192000, 26,
-                "from 24-bit mono FLAC", "", "", 2}),
+                "from 24-bit mono FLAC", "", 2}),
     testing::PrintToStringParamName());
 
 // The chosen channel is remembered and offered first the next time; a cancelled
@@ -165,8 +163,8 @@ TEST_F(SoundFileLoadTest, StatusLineCountsClippedSamples) {
                                                   {"data", floats}}));
     Load(name);
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
-    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 3200 bytes. (0.20 seconds) from 32-bit float mono WAV",
-                                 "800 samples clipped"));
+    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 3200 bytes. (0.20 seconds)",
+                                 "from 32-bit float mono WAV, 800 samples clipped"));
     const auto samples = program.RecordedData.Samples();
     EXPECT_EQ(samples[0], 32767);
     EXPECT_EQ(samples[400], -32768);

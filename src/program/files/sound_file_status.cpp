@@ -22,14 +22,13 @@ std::string ConversionText(const SoundFileLoad& load) {
 }
 
 std::string ConversionRemark(const SoundFileLoad& load) {
-    std::string remark;
+    std::string remark = ConversionText(load);
     if (load.Resampled()) {
-        remark = "resampled from " + std::to_string(load.SourceRate) + " Hz to " +
-                 std::to_string(load.Rate) + " Hz";
+        remark += ", resampled from " + std::to_string(load.SourceRate) + " Hz to " +
+                  std::to_string(load.Rate) + " Hz";
     }
     if (load.ClippedSamples > 0) {
-        if (!remark.empty()) remark += "; ";
-        remark += std::to_string(load.ClippedSamples) +
+        remark += ", " + std::to_string(load.ClippedSamples) +
                   (load.ClippedSamples == 1 ? " sample clipped" : " samples clipped");
     }
     return remark;

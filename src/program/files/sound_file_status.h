@@ -14,6 +14,8 @@ std::string LoadedText(const std::string& name, std::uint32_t bytes, std::uint64
 // channel, the one taken ("channel 2", "mix of 6 channels").
 std::string ConversionText(const SoundFileLoad& load);
 
-// What changed beyond the format, for a line of its own: "resampled from 37800 Hz to
-// 36000 Hz", "1234 samples clipped", both separated by "; ", or empty.
+// The line below the load's status line for a converted file: the conversion text,
+// then ", resampled from 37800 Hz to 36000 Hz" and ", 1234 samples clipped" when
+// that happened. A line of its own, as the file's name already fills most of the
+// screen's width.
 std::string ConversionRemark(const SoundFileLoad& load);

@@ -128,7 +128,6 @@ bool LoadWavFile(Program& program, const std::string& name) {
     const std::uint64_t bytesPerSecond = std::uint64_t{2} * static_cast<std::uint32_t>(other.Rate);
     TakeSound(program, std::move(sound), other.Bytes, other.Rate,
               static_cast<double>(other.Bytes) / static_cast<double>(bytesPerSecond),
-              LoadedText(name, other.Bytes, bytesPerSecond) + " " + ConversionText(other),
-              ConversionRemark(other));
+              LoadedText(name, other.Bytes, bytesPerSecond), ConversionRemark(other));
     return true;
 }

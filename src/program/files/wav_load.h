@@ -18,8 +18,8 @@ void LoadBtnClick(Program& program);
 // the recording, its working copy and the view's data are one new block, the rate
 // bar moves to the file's rate, playback is prepared and the status line reads
 // name + " Loaded <bytes> bytes. (<seconds> seconds)", followed for a converted file
-// by what it was ("from 24-bit stereo FLAC, channel 1") and, on a line of its own,
-// a resampling or clipping. A refused file gets the message "error - sorry, cannot
+// by a line saying what it was ("from 24-bit stereo FLAC, channel 1") and any
+// resampling or clipping. A refused file gets the message "error - sorry, cannot
 // open this file " with the name in double quotes (and, for a damaged file, ": " and
 // why), and the recording, the view, the rate and the marks keep what they had. The
 // channel of a file with several is FileChannel. True when loaded.
