@@ -31,7 +31,8 @@ using Clock = std::chrono::steady_clock;
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = [] {
         const char* chosen = std::getenv("OSC_WAV_BENCH_DIR");
-        auto path = std::filesystem::path(chosen != nullptr ? chosen : ".") / "sound_file_bench_files";
+        auto path =
+            std::filesystem::path(chosen != nullptr ? chosen : ".") / "sound_file_bench_files";
         std::filesystem::create_directories(path);
         return path;
     }();

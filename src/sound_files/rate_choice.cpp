@@ -8,7 +8,8 @@ std::int32_t NearestRate(std::int64_t rate, std::span<const std::int32_t> rates)
     for (const std::int32_t candidate : rates) {
         if (candidate <= 0) continue;
         const std::int64_t distance = std::llabs(candidate - rate);
-        if (best == 0 || distance < bestDistance || (distance == bestDistance && candidate > best)) {
+        if (best == 0 || distance < bestDistance ||
+            (distance == bestDistance && candidate > best)) {
             best = candidate;
             bestDistance = distance;
         }

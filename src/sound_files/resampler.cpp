@@ -29,14 +29,15 @@ bool Resampler::Run(const float* in, std::size_t inLength, std::vector<float>& o
     std::size_t consumed = 0;
     for (;;) {
         const std::size_t room =
-            static_cast<std::size_t>(std::ceil(static_cast<double>(inLength - consumed) * ratio_)) + 4096;
+            static_cast<std::size_t>(std::ceil(static_cast<double>(inLength - consumed) * ratio_)) +
+            4096;
         const std::size_t before = out.size();
         out.resize(before + room);
         std::size_t used = 0;
         std::size_t made = 0;
-        const soxr_error_t error = soxr_process(state_->soxr, in == nullptr ? nullptr : in + consumed,
-                                                inLength - consumed, &used, out.data() + before,
-                                                room, &made);
+        const soxr_error_t error =
+            soxr_process(state_->soxr, in == nullptr ? nullptr : in + consumed, inLength - consumed,
+                         &used, out.data() + before, room, &made);
         out.resize(before + made);
         if (error != nullptr) {
             error_ = error;

@@ -98,13 +98,15 @@ SoundFileLoad DecodeSoundFile(const std::filesystem::path& path, ChannelChoice c
     const double ratio = static_cast<double>(load.Rate) / load.SourceRate;
     // A file that says it is too long is refused before anything is decoded.
     const std::string tooLong(WavTooLongWhy);
-    if (info.frames > 0 && static_cast<double>(info.frames) * ratio > static_cast<double>(MaxSamples))
+    if (info.frames > 0 &&
+        static_cast<double>(info.frames) * ratio > static_cast<double>(MaxSamples))
         return Refused(load, tooLong);
 
     const bool resample = load.Resampled();
     const bool exact = HasExact16BitSamples(info.format) && !resample &&
                        (load.Channel != ChannelChoice::Mix || info.channels == 1);
-    if (load.Channel == ChannelChoice::Mix && info.channels == 1) load.Channel = ChannelChoice::First;
+    if (load.Channel == ChannelChoice::Mix && info.channels == 1)
+        load.Channel = ChannelChoice::First;
     TpdfQuantizer quantizer(!exact);
     std::unique_ptr<Resampler> resampler;
     if (resample) {
@@ -135,7 +137,8 @@ SoundFileLoad DecodeSoundFile(const std::filesystem::path& path, ChannelChoice c
         if (sf_error(file.get()) != SF_ERR_NO_ERROR) return Refused(load, sf_strerror(file.get()));
         if (resampler) {
             resampled.clear();
-            if (!resampler->Flush(resampled)) return Refused(load, "resampling: " + resampler->Error());
+            if (!resampler->Flush(resampled))
+                return Refused(load, "resampling: " + resampler->Error());
             if (!Append(resampled, quantizer, sound)) return Refused(load, tooLong);
         }
     } catch (const std::bad_alloc&) {

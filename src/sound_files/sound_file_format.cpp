@@ -78,5 +78,6 @@ std::string DescribeSoundFormat(int format, int channels) {
 
 bool HasExact16BitSamples(int format) {
     const int subtype = format & SF_FORMAT_SUBMASK;
-    return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_16;
+    return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8 ||
+           subtype == SF_FORMAT_PCM_16;
 }

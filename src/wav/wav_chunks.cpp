@@ -12,8 +12,8 @@ constexpr std::uint32_t ExtensibleFmtBytes = 40;
 
 // The 14 bytes that follow the tag in a standard sub-format GUID
 // (tag-0000-0010-8000-00AA00389B71).
-constexpr std::array<std::uint8_t, 14> StandardGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::array<std::uint8_t, 14> StandardGuidTail = {
+    0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint16_t U16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -48,7 +48,8 @@ bool PlausibleId(const WavTag& id) {
 bool WholeChunksToEnd(std::istream& in, std::uint64_t from, std::uint64_t end) {
     while (from < end) {
         std::array<std::uint8_t, ChunkHeaderBytes> head{};
-        if (end - from < ChunkHeaderBytes || !ReadAt(in, from, head.data(), head.size())) return false;
+        if (end - from < ChunkHeaderBytes || !ReadAt(in, from, head.data(), head.size()))
+            return false;
         if (!PlausibleId(Tag(head.data()))) return false;
         const std::uint64_t next = from + ChunkHeaderBytes + U32(head.data() + 4);
         // The last chunk's pad byte may be missing.
@@ -117,11 +118,12 @@ WavChunkWalk WalkWavChunks(std::istream& in, std::uint64_t fileBytes) {
             dataFound = true;
             h.dataId = WavDataTag;
             walk.dataOffset = body;
-            const bool unknown = size == UnknownSize ||
-                                 (size == 0 && !WholeChunksToEnd(in, body, fileBytes));
+            const bool unknown =
+                size == UnknownSize || (size == 0 && !WholeChunksToEnd(in, body, fileBytes));
             if (unknown) {
                 // The sound runs to the end of the file, and nothing follows it.
-                h.dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UnknownSize - 1));
+                h.dataSize =
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UnknownSize - 1));
                 if (!fmtFound) break;
                 continue;
             }

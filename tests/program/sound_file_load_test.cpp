@@ -159,8 +159,8 @@ TEST_F(SoundFileLoadTest, StatusLineCountsClippedSamples) {
         for (int b = 0; b < 4; ++b) floats.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
     }
     const std::string name = File("loud.wav");
-    wavtest::WriteBytes(name, wavtest::RiffBytes({{"fmt ", wavtest::FmtBody(3, 1, 8000, 32)},
-                                                  {"data", floats}}));
+    wavtest::WriteBytes(
+        name, wavtest::RiffBytes({{"fmt ", wavtest::FmtBody(3, 1, 8000, 32)}, {"data", floats}}));
     Load(name);
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Messages.front();
     EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 3200 bytes. (0.20 seconds)",
@@ -175,7 +175,8 @@ TEST_F(SoundFileLoadTest, StatusLineCountsClippedSamples) {
 // status line as the program's own files, and the same samples.
 TEST_F(SoundFileLoadTest, WavChunkLayoutsLoadAsTheyAre) {
     const std::vector<std::uint8_t> sound = wavtest::TestSound(500);
-    const std::vector<std::uint8_t> list = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 3, 0, 0, 0, 'x', 'y', 'z', 0};
+    const std::vector<std::uint8_t> list = {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T',
+                                            3,   0,   0,   0,   'x', 'y', 'z', 0};
     const auto fmt = [](std::size_t size) {
         return wavtest::Chunk{"fmt ", wavtest::FmtBody(1, 1, 192000, 16, size)};
     };

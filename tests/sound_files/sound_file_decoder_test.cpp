@@ -18,11 +18,11 @@ namespace {
 
 // How near the loaded samples must be to the tone.
 enum class Fidelity {
-    Exact,     // the written 16-bit samples, unchanged
-    Dithered,  // within the dither and rounding: 2 steps
-    EightBit,  // within an 8-bit step and the dither
-    Resampled, // within the resampler's error (away from the ends)
-    Lossy,     // a lossy codec: the tone's level and frequency only
+    Exact,      // the written 16-bit samples, unchanged
+    Dithered,   // within the dither and rounding: 2 steps
+    EightBit,   // within an 8-bit step and the dither
+    Resampled,  // within the resampler's error (away from the ends)
+    Lossy,      // a lossy codec: the tone's level and frequency only
 };
 
 struct FileCase {
@@ -98,13 +98,15 @@ TEST_P(SoundFileDecoder, LoadsTheChosenChannelWithinTheConversionsError) {
     if (c.fidelity != Fidelity::Lossy && c.fidelity != Fidelity::Resampled) {
         EXPECT_EQ(samples.size(), static_cast<std::size_t>(frames));
     } else {
-        EXPECT_NEAR(static_cast<double>(samples.size()), seconds * c.loadedRate, 0.02 * c.loadedRate);
+        EXPECT_NEAR(static_cast<double>(samples.size()), seconds * c.loadedRate,
+                    0.02 * c.loadedRate);
     }
     if (c.fidelity == Fidelity::Lossy) {
         // Codecs delay and reshape the sound a little; its level and pitch stay.
         std::vector<double> got(samples.begin(), samples.end());
         std::vector<double> want(got.size());
-        for (std::size_t i = 0; i < want.size(); ++i) want[i] = Expected(c, double(i) / c.loadedRate);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            want[i] = Expected(c, double(i) / c.loadedRate);
         EXPECT_NEAR(Rms(got), Rms(want), 0.1 * Rms(want));
         EXPECT_NEAR(Crossings(got), Crossings(want), 0.05 * Crossings(want) + 2);
         return;
@@ -132,43 +134,42 @@ using F = Fidelity;
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SoundFileDecoder,
-    testing::Values(
-        FileCase{"Wav16MonoOutsideTheOwnReader", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, C::Second,
-                 F::Exact, "16-bit mono WAV", 44100},
-        FileCase{"Wav24StereoChannel1", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, C::First,
-                 F::Dithered, "24-bit stereo WAV", 48000},
-        FileCase{"Wav24StereoChannel2", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, C::Second,
-                 F::Dithered, "24-bit stereo WAV", 48000},
-        FileCase{"Wav24StereoMix", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, C::Mix, F::Dithered,
-                 "24-bit stereo WAV", 48000},
-        FileCase{"Wav16StereoChannel2IsExact", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, C::Second,
-                 F::Exact, "16-bit stereo WAV", 22050},
-        FileCase{"Wav8Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, C::First, F::EightBit,
-                 "8-bit mono WAV", 8000},
-        FileCase{"Wav32Int", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 44100, 1, C::First, F::Dithered,
-                 "32-bit mono WAV", 44100},
-        FileCase{"WavFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, C::First, F::Dithered,
-                 "32-bit float mono WAV", 44100},
-        FileCase{"WavExtensibleFloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 44100, 2, C::First,
-                 F::Dithered, "32-bit float stereo WAV", 44100},
-        FileCase{"SixChannelMix", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, C::Mix, F::Dithered,
-                 "24-bit 6-channel WAV", 48000},
-        FileCase{"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, C::First, F::Exact,
-                 "16-bit stereo AIFF", 44100},
-        FileCase{"Flac24Stereo", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, C::Second, F::Dithered,
-                 "24-bit stereo FLAC", 48000},
-        FileCase{"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, C::First, F::Lossy,
-                 "stereo Ogg Vorbis", 44100},
-        FileCase{"OggOpus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, C::First, F::Lossy,
-                 "mono Ogg Opus", 48000},
-        FileCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, C::First, F::Lossy,
-                 "mono MP3", 44100},
-        FileCase{"RateOutsideTheTable", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 37800, 1, C::First,
-                 F::Resampled, "16-bit mono WAV", 36000},
-        FileCase{"Rate96000", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 2, C::First, F::Dithered,
-                 "24-bit stereo WAV", 96000},
-        FileCase{"Rate192000", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 192000, 1, C::First, F::Dithered,
-                 "24-bit mono FLAC", 192000}),
+    testing::Values(FileCase{"Wav16MonoOutsideTheOwnReader", SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                             44100, 1, C::Second, F::Exact, "16-bit mono WAV", 44100},
+                    FileCase{"Wav24StereoChannel1", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2,
+                             C::First, F::Dithered, "24-bit stereo WAV", 48000},
+                    FileCase{"Wav24StereoChannel2", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2,
+                             C::Second, F::Dithered, "24-bit stereo WAV", 48000},
+                    FileCase{"Wav24StereoMix", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, C::Mix,
+                             F::Dithered, "24-bit stereo WAV", 48000},
+                    FileCase{"Wav16StereoChannel2IsExact", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050,
+                             2, C::Second, F::Exact, "16-bit stereo WAV", 22050},
+                    FileCase{"Wav8Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1, C::First,
+                             F::EightBit, "8-bit mono WAV", 8000},
+                    FileCase{"Wav32Int", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 44100, 1, C::First,
+                             F::Dithered, "32-bit mono WAV", 44100},
+                    FileCase{"WavFloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, C::First,
+                             F::Dithered, "32-bit float mono WAV", 44100},
+                    FileCase{"WavExtensibleFloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 44100, 2,
+                             C::First, F::Dithered, "32-bit float stereo WAV", 44100},
+                    FileCase{"SixChannelMix", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 6, C::Mix,
+                             F::Dithered, "24-bit 6-channel WAV", 48000},
+                    FileCase{"Aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, C::First,
+                             F::Exact, "16-bit stereo AIFF", 44100},
+                    FileCase{"Flac24Stereo", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, C::Second,
+                             F::Dithered, "24-bit stereo FLAC", 48000},
+                    FileCase{"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, C::First,
+                             F::Lossy, "stereo Ogg Vorbis", 44100},
+                    FileCase{"OggOpus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, C::First,
+                             F::Lossy, "mono Ogg Opus", 48000},
+                    FileCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, C::First,
+                             F::Lossy, "mono MP3", 44100},
+                    FileCase{"RateOutsideTheTable", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 37800, 1,
+                             C::First, F::Resampled, "16-bit mono WAV", 36000},
+                    FileCase{"Rate96000", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 96000, 2, C::First,
+                             F::Dithered, "24-bit stereo WAV", 96000},
+                    FileCase{"Rate192000", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 192000, 1, C::First,
+                             F::Dithered, "24-bit mono FLAC", 192000}),
     testing::PrintToStringParamName());
 
 // Samples beyond full scale in a float file are clipped to the 16-bit extremes and
@@ -179,16 +180,15 @@ TEST(SoundFileDecoderClipping, CountsClippedSamples) {
     // Channel 1 peaks at 0.5 x 3 = 1.5.
     ASSERT_TRUE(soundtest::WriteTones(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, 3.0));
     std::vector<std::uint8_t> memory;
-    const SoundFileLoad load = DecodeSoundFile(path, ChannelChoice::First, wavtest::Rates,
-                                               [&](std::uint32_t bytes) {
-                                                   memory.resize(bytes);
-                                                   return memory.data();
-                                               });
+    const SoundFileLoad load =
+        DecodeSoundFile(path, ChannelChoice::First, wavtest::Rates, [&](std::uint32_t bytes) {
+            memory.resize(bytes);
+            return memory.data();
+        });
     ASSERT_TRUE(load.Loaded);
     const std::vector<std::int16_t> samples = soundtest::Samples(memory);
-    const auto extremes = std::count_if(samples.begin(), samples.end(), [](std::int16_t s) {
-        return s == 32767 || s == -32768;
-    });
+    const auto extremes = std::count_if(samples.begin(), samples.end(),
+                                        [](std::int16_t s) { return s == 32767 || s == -32768; });
     // Where |1.5 sin| > 1: 1 - 2 asin(2/3) / pi of the time, 53.5%.
     EXPECT_NEAR(static_cast<double>(load.ClippedSamples), 0.535 * 44100, 0.01 * 44100);
     EXPECT_EQ(static_cast<std::uint64_t>(extremes), load.ClippedSamples);
@@ -204,12 +204,14 @@ TEST(SoundFileDecoderRefusal, RefusesWithoutTakingMemory) {
         ++asked;
         return nullptr;
     };
-    const SoundFileLoad garbage = DecodeSoundFile(text, ChannelChoice::First, wavtest::Rates, memory);
+    const SoundFileLoad garbage =
+        DecodeSoundFile(text, ChannelChoice::First, wavtest::Rates, memory);
     EXPECT_FALSE(garbage.Loaded);
     EXPECT_TRUE(garbage.Description.empty());
     EXPECT_EQ(SoundFileChannels(text), 0);
-    EXPECT_FALSE(DecodeSoundFile(dir.File("missing.flac"), ChannelChoice::First, wavtest::Rates, memory)
-                     .Loaded);
+    EXPECT_FALSE(
+        DecodeSoundFile(dir.File("missing.flac"), ChannelChoice::First, wavtest::Rates, memory)
+            .Loaded);
 
     // 1000 seconds at 1 Hz, resampled to the one rate the caller takes, would be
     // longer than the longest recording.
@@ -222,7 +224,8 @@ TEST(SoundFileDecoderRefusal, RefusesWithoutTakingMemory) {
     EXPECT_EQ(asked, 0);
 
     // Memory that cannot be had refuses the file too.
-    const SoundFileLoad noMemory = DecodeSoundFile(path, ChannelChoice::First, wavtest::Rates, memory);
+    const SoundFileLoad noMemory =
+        DecodeSoundFile(path, ChannelChoice::First, wavtest::Rates, memory);
     EXPECT_FALSE(noMemory.Loaded);
     EXPECT_EQ(asked, 1);
 }

@@ -67,8 +67,8 @@ TEST(WavChunks, ReadsTheSoundOfEveryLayoutOrRefusesItForItsReason) {
         {"LIST past the end before the data", RiffBytes({Fmt(), {"LIST", {1, 2}, 4000}}),
          C::ChunkBeyondFile},
         {"no fmt", RiffBytes({List(), Data()}), C::NotCanonical},
-        {"fmt 40 without its extension", RiffBytes({{"fmt ", FmtBody(0xFFFE, 1, 22050, 16)}, Data()}),
-         C::NotCanonical, 0xFFFE},
+        {"fmt 40 without its extension",
+         RiffBytes({{"fmt ", FmtBody(0xFFFE, 1, 22050, 16)}, Data()}), C::NotCanonical, 0xFFFE},
         {"no data", RiffBytes({Fmt(), List()}), C::NoDataChunk},
     };
     wavtest::TempDir dir;
@@ -98,8 +98,9 @@ TEST(WavChunks, SaysWhyASizeIsRefused) {
     wavtest::WriteBytes(path, RiffBytes({Fmt(), Data(1000)}));
     const WavReadResult read = ReadWavFile(path, wavtest::Rates);
     EXPECT_EQ(read.check, WavReadCheck::DataBeyondFile);
-    EXPECT_EQ(read.why, "the data chunk says 1000 bytes of sound, but the file ends 200 bytes "
-                        "after its start");
+    EXPECT_EQ(read.why,
+              "the data chunk says 1000 bytes of sound, but the file ends 200 bytes "
+              "after its start");
 
     wavtest::WriteBytes(path, RiffBytes({Fmt(), {"LIST", {1, 2}, 4000}, Data()}));
     EXPECT_EQ(ReadWavFile(path, wavtest::Rates).why,

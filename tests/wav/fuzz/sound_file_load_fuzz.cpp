@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(program.Form.ScrollBar1.Position() == 0);
     // Every sample can be read.
     std::uint64_t sum = 0;
-    for (const std::int16_t sample : program.RecordedData.Samples()) sum += static_cast<std::uint16_t>(sample);
+    for (const std::int16_t sample : program.RecordedData.Samples())
+        sum += static_cast<std::uint16_t>(sample);
     Check(sum <= std::uint64_t{program.RecordedBytes} * 0x8000u);
     return 0;
 }
