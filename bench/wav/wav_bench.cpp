@@ -1,6 +1,6 @@
 // Save and load of long recordings beside `cp` of the same file on the same disk, in
-// the same run: 600 s at 22,050 Hz (26,460,000 bytes) and 600 s at 190,000 Hz
-// (228,000,000 bytes). The goal is at most twice the time of `cp`.
+// the same run: 600 s at 22,050 Hz (26,460,000 bytes) and 600 s at 192,000 Hz
+// (230,400,000 bytes). The goal is at most twice the time of `cp`.
 //
 // Each iteration times the save or load, then `cp` of a file of the same size; the
 // counters give cp's mean time and the ratio, which pairing keeps meaningful while

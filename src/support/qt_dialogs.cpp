@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+
+#include <vector>
 
 #include "support/modal_runner.h"
 
@@ -49,4 +52,20 @@ UnsavedAnswer QtDialogs::AskSaveDiscardCancel(const std::string& question) {
     if (clicked == box.button(QMessageBox::Save)) return UnsavedAnswer::Save;
     if (clicked == box.button(QMessageBox::Discard)) return UnsavedAnswer::Discard;
     return UnsavedAnswer::Cancel;
+}
+
+std::optional<int> QtDialogs::AskChoice(const ChoiceQuestion& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromStdString(question.Text), QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    std::vector<QPushButton*> buttons;
+    for (const std::string& answer : question.Answers)
+        buttons.push_back(box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole));
+    if (question.Preselected >= 0 && question.Preselected < static_cast<int>(buttons.size()))
+        box.setDefaultButton(buttons[static_cast<std::size_t>(question.Preselected)]);
+    runner_.RunModal(box);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    }
+    return std::nullopt;
 }

@@ -12,6 +12,7 @@ public:
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     UnsavedAnswer AskSaveDiscardCancel(const std::string& question) override;
+    std::optional<int> AskChoice(const ChoiceQuestion& question) override;
 
 private:
     ModalRunner& runner_;

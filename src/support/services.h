@@ -48,6 +48,17 @@ struct FileDialogRequest {
 // The answers to a question about sound that was never saved.
 enum class UnsavedAnswer { Save, Discard, Cancel };
 
+// A question answered by one of a few buttons.
+struct ChoiceQuestion {
+    std::string Text;
+    // The buttons' captions, in order; a Cancel button follows them.
+    std::vector<std::string> Answers;
+    // The index of the default button (what Enter chooses).
+    int Preselected = 0;
+
+    bool operator==(const ChoiceQuestion&) const = default;
+};
+
 // Modal message boxes and file dialogs of the main window.
 class Dialogs {
   public:
@@ -59,6 +70,8 @@ class Dialogs {
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
     // A modal box with the question and Save, Discard and Cancel; closing it cancels.
     virtual UnsavedAnswer AskSaveDiscardCancel(const std::string& question) = 0;
+    // Asks the question; the index of the answer chosen, or nothing when cancelled.
+    virtual std::optional<int> AskChoice(const ChoiceQuestion& question) = 0;
 };
 
 // Keeps what would have been shown, and answers file dialogs from a script.
@@ -72,6 +85,9 @@ class ScriptedDialogs : public Dialogs {
     // Answers in order; a question with no answer left is answered Discard, what the
     // program did before it asked.
     std::deque<UnsavedAnswer> QuestionAnswers;
+    std::vector<ChoiceQuestion> ChoiceQuestions;
+    // Answers in order; a question with no answer left gets its preselected answer.
+    std::deque<std::optional<int>> ChoiceAnswers;
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override {
@@ -86,6 +102,13 @@ class ScriptedDialogs : public Dialogs {
         if (QuestionAnswers.empty()) return UnsavedAnswer::Discard;
         const UnsavedAnswer answer = QuestionAnswers.front();
         QuestionAnswers.pop_front();
+        return answer;
+    }
+    std::optional<int> AskChoice(const ChoiceQuestion& question) override {
+        ChoiceQuestions.push_back(question);
+        if (ChoiceAnswers.empty()) return question.Preselected;
+        const std::optional<int> answer = ChoiceAnswers.front();
+        ChoiceAnswers.pop_front();
         return answer;
     }
 };

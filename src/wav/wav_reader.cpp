@@ -22,12 +22,8 @@ bool RateAccepted(std::uint32_t rate, const RateRule& acceptedRates) {
     });
 }
 
-// The first check of the header that fails, or Accepted.
-WavReadCheck CheckHeader(const WavHeader& h, const RateRule& acceptedRates) {
-    if (h.riffId != WavRiffTag || h.waveId != WavWaveTag) return WavReadCheck::NotRiffWave;
-    if (h.fmtId != WavFmtTag || h.fmtSize != WavFmtChunkBytes || h.dataId != WavDataTag) {
-        return WavReadCheck::NotCanonical;
-    }
+// The first check of the format that fails, or Accepted.
+WavReadCheck CheckFormat(const WavHeader& h, const RateRule& acceptedRates) {
     if (h.wFormatTag != WavPcmFormatTag) return WavReadCheck::NotPcm;
     if (h.nChannels != WavChannels) return WavReadCheck::NotMono;
     if (h.wBitsPerSample != WavBitsPerSample) return WavReadCheck::Not16Bit;
@@ -37,13 +33,15 @@ WavReadCheck CheckHeader(const WavHeader& h, const RateRule& acceptedRates) {
     return WavReadCheck::Accepted;
 }
 
-// False when `path` is a regular file shorter than `bytes`. Other kinds of file
-// have no size to ask for; reading them shows whether the bytes are there.
-bool MayHold(const std::filesystem::path& path, std::uint64_t bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return true;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    return error || size >= bytes;
+// The length of the file that `in` reads; nothing when it has none to ask for.
+std::optional<std::uint64_t> FileBytes(std::ifstream& in) {
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.clear();
+    in.seekg(0);
+    if (end < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(end);
 }
 
 // Reads exactly `bytes` bytes, in pieces of a few megabytes that bypass the
@@ -124,17 +122,25 @@ WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acc
         result.check = FailedReadCheck(in, WavReadCheck::ShortHeader);
         return result;
     }
-    result.header = ParseWavHeader(headerBytes);
-    result.check = CheckHeader(result.header, acceptedRates);
+    const std::optional<std::uint64_t> fileBytes = FileBytes(in);
+    if (!fileBytes) {
+        result.check = WavReadCheck::ReadFailed;
+        return result;
+    }
+    WavChunkWalk walk = WalkWavChunks(in, *fileBytes);
+    result.header = walk.header;
+    result.check = walk.check;
+    result.why = std::move(walk.why);
+    if (result.check != WavReadCheck::Accepted) return result;
+    result.check = CheckFormat(result.header, acceptedRates);
+    if (result.check == WavReadCheck::DataTooLarge) {
+        result.why = WavTooLongWhy;
+    }
     if (result.check != WavReadCheck::Accepted) return result;
 
     const std::uint32_t dataBytes = result.header.dataSize;
-    // A file that cannot hold the promised sound is refused before any memory is
-    // taken for it.
-    if (!MayHold(path, WavHeaderBytes + std::uint64_t{dataBytes})) {
-        result.check = WavReadCheck::DataBeyondFile;
-        return result;
-    }
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(walk.dataOffset));
     if (dataBytes > 0) {
         result.check = readSound(in, dataBytes);
         if (result.check != WavReadCheck::Accepted) return result;
@@ -206,7 +212,11 @@ std::string_view WavReadCheckText(WavReadCheck check) {
         case WavReadCheck::NotRiffWave:
             return "not a RIFF WAVE file";
         case WavReadCheck::NotCanonical:
-            return "not the canonical 44-byte layout";
+            return "no usable fmt chunk";
+        case WavReadCheck::NoDataChunk:
+            return "no data chunk";
+        case WavReadCheck::ChunkBeyondFile:
+            return "a chunk beyond the file";
         case WavReadCheck::NotPcm:
             return "not PCM";
         case WavReadCheck::NotMono:
@@ -229,6 +239,15 @@ std::string_view WavReadCheckText(WavReadCheck check) {
             return "close failed";
     }
     return "unknown";
+}
+
+std::string WavLoadFailedMessage(std::string_view fileName, std::string_view why) {
+    std::string message = WavLoadFailedMessage(fileName);
+    if (!why.empty()) {
+        message += ": ";
+        message += why;
+    }
+    return message;
 }
 
 std::string WavLoadFailedMessage(std::string_view fileName) {

@@ -1,6 +1,7 @@
-// Reads a canonical 16-bit mono WAV file, as the writer makes it, into new memory.
-// The file is checked before anything is handed over; a refused file leaves the
-// caller's values alone, and the result says which check refused it.
+// Reads a 16-bit mono PCM WAV file into new memory: the writer's canonical layout,
+// or any other chunk layout that WalkWavChunks takes. The file is checked before
+// anything is handed over; a refused file leaves the caller's values alone, and the
+// result says which check refused it.
 #pragma once
 
 #include <cstddef>
@@ -12,39 +13,26 @@
 #include <string>
 #include <string_view>
 
+#include "wav/wav_chunks.h"
 #include "wav/wav_header.h"
 
-// The largest sound accepted: 600 seconds at 190,000 Hz, the longest recording the
+// The largest sound accepted: 600 seconds at 192,000 Hz, the longest recording the
 // program makes.
-inline constexpr std::uint32_t MaxWavDataBytes = 228'000'000;
-
-// The checks, in about the order they are made. Every refusal gets the same message
-// (WavLoadFailedMessage); the check is there for logs and tests.
-enum class WavReadCheck {
-    Accepted,
-    CannotOpen,       // the file cannot be opened for reading
-    ShortHeader,      // the file ends before the 44 header bytes
-    NotRiffWave,      // no "RIFF" at 0 or no "WAVE" at 8
-    NotCanonical,     // no "fmt " at 12 with size 16, or no "data" at 36
-    NotPcm,           // wFormatTag is not 1
-    NotMono,          // nChannels is not 1
-    Not16Bit,         // wBitsPerSample is not 16
-    WrongBlockAlign,  // nBlockAlign is not 2
-    RateNotAccepted,  // nSamplesPerSec is not one of the accepted rates
-    DataTooLarge,     // the data size is above MaxWavDataBytes
-    DataBeyondFile,   // the file ends before 44 + data size bytes
-    NoMemory,         // no memory for the sound
-    ReadFailed,       // the system reported an error while reading (header or sound)
-    CloseFailed,      // closing the file failed
-};
+inline constexpr std::uint32_t MaxWavDataBytes = 230'400'000;
+// Why a longer sound is refused.
+inline constexpr std::string_view WavTooLongWhy =
+    "its sound is longer than the longest recording, 600 seconds at 192000 Hz";
 
 // A short English name of the check, such as "not mono".
 std::string_view WavReadCheckText(WavReadCheck check);
 
 struct WavReadResult {
     WavReadCheck check = WavReadCheck::CannotOpen;
-    // The header as read; all zero when fewer than 44 bytes could be read.
+    // The fields as the chunk walk found them (see WavChunkWalk); all zero when
+    // fewer than 44 bytes could be read.
     WavHeader header{};
+    // For a size that does not fit the file, why, in words; empty otherwise.
+    std::string why;
     // The sound, only when the file was accepted: whole 16-bit samples, so an odd
     // data size loses its last byte. Null with soundBytes 0 otherwise, and also for
     // an accepted file without sound.
@@ -60,9 +48,9 @@ struct WavReadResult {
     double StatusSeconds() const;
 };
 
-// Reads `path`, used whole and never cut. A file is accepted when its header is the
-// canonical one for 16-bit mono PCM at one of `acceptedRates`, and the file holds all
-// the data bytes that the header promises (bytes after them are ignored).
+// Reads `path`, used whole and never cut. A file is accepted when its format is
+// 16-bit mono PCM at one of `acceptedRates` and the file holds all the data bytes
+// that the data chunk promises (bytes after them are ignored).
 WavReadResult ReadWavFile(const std::filesystem::path& path,
                           std::span<const std::int32_t> acceptedRates);
 
@@ -99,3 +87,5 @@ WavReadResult ReadWavFileInBlocks(const std::filesystem::path& path,
 // the file name in double quotes.
 inline constexpr std::string_view WavLoadFailedText = "error - sorry, cannot open this file ";
 std::string WavLoadFailedMessage(std::string_view fileName);
+// The same, followed by ": " and why, when there is a why.
+std::string WavLoadFailedMessage(std::string_view fileName, std::string_view why);

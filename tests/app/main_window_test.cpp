@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, StartsTheScopeOnItsFirstResizeWithTheTimeBaseLabels) {
     EXPECT_EQ(Widget<QPushButton>("StartOscBtn")->text(), "Stop Oscilloscope");
     EXPECT_FALSE(Widget<QPushButton>("LoadBtn")->isEnabled());
     EXPECT_FALSE(Widget<QScrollBar>("ScrollBar1")->isVisible());
-    EXPECT_EQ(Widget<QSlider>("TrackBar3")->maximum(), 24);
+    EXPECT_EQ(Widget<QSlider>("TrackBar3")->maximum(), 26);
     EXPECT_EQ(Widget<QSlider>("TrackBar3")->value(), 5);
     // The paint box at its design place and size gives the drawing area 626 x 396.
     EXPECT_EQ(window.PaintBox()->geometry(), QRect(160, 8, 625, 395));

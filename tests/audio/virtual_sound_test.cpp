@@ -228,9 +228,6 @@ TEST_F(CaptureTest, WavSignalPlaysInALoop) {
 // A file the WAV library refuses is refused here too, with its name and the
 // reason, and the signal stays as it was.
 TEST(VirtualSignalTest, RefusedWavFileNamesTheFileAndTheReason) {
-    WavFile list;
-    list.listChunk = true;
-    list.samples = {100, -200, 300};
     WavFile stereo;
     stereo.channels = 2;
     stereo.samples = {100, -200, 300, 400};
@@ -242,7 +239,6 @@ TEST(VirtualSignalTest, RefusedWavFileNamesTheFileAndTheReason) {
         std::filesystem::path path;
         WavReadCheck check;
     } cases[] = {
-        {"a LIST chunk before the data", list.Write("list.wav"), WavReadCheck::NotCanonical},
         {"stereo", stereo.Write("stereo.wav"), WavReadCheck::NotMono},
         {"0 Hz", silent.Write("zero.wav"), WavReadCheck::RateNotAccepted},
         {"missing", std::filesystem::temp_directory_path() / "virtual_sound_test_missing.wav",
@@ -260,6 +256,20 @@ TEST(VirtualSignalTest, RefusedWavFileNamesTheFileAndTheReason) {
         EXPECT_TRUE(signal.wavSamples.empty());
         std::filesystem::remove(c.path);
     }
+}
+
+// Other tools' chunks before the data (here an odd-sized LIST with its pad byte) are
+// skipped as the WAV library skips them.
+TEST(VirtualSignalTest, WavFileWithAListChunkLoops) {
+    WavFile list;
+    list.listChunk = true;
+    list.samples = {100, -200, 300};
+    const auto path = list.Write("list.wav");
+    VirtualSignal signal;
+    std::string error;
+    EXPECT_TRUE(ParseVirtualSignal("wav:" + path.string(), signal, error)) << error;
+    EXPECT_EQ(signal.wavSamples, (std::vector<std::int16_t>{100, -200, 300}));
+    std::filesystem::remove(path);
 }
 
 TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax) {

@@ -34,6 +34,16 @@ TEST(FileTypes, FilterTextsInTheTableFormAndTheDesktopForm) {
     EXPECT_EQ(FileTypeDescription(40), "file of type 40");
 }
 
+// The open dialog keeps the audio file first, as its default, and lists the sound
+// files of other programs beside it.
+TEST(FileTypes, OpenDialogListsOtherSoundFilesAfterTheAudioFile) {
+    const std::string filter = OpenDialogFilter();
+    EXPECT_EQ(filter.rfind("Audio File (*.WAV *.wav);;Other sound files (", 0), 0u) << filter;
+    EXPECT_TRUE(filter.ends_with(");;All files (*)")) << filter;
+    for (const char* pattern : {"*.flac", "*.ogg", "*.opus", "*.mp3", "*.aiff", "*.FLAC"})
+        EXPECT_NE(filter.find(pattern), std::string::npos) << pattern;
+}
+
 TEST(FileTypes, DesktopFormDropsADescriptionThatLostItsPattern) {
     EXPECT_EQ(DesktopFileFilter("Sound (*.SND)|*.SND|All files (*.*)"), "Sound (*.SND *.snd)");
     EXPECT_EQ(DesktopFileFilter("Sound|*.snd"), "Sound (*.snd)");
@@ -53,6 +63,7 @@ TEST_F(FileDialogsTest, BothDialogsStartInTheDataDirectoryEveryTime) {
                            program.DataDirectory};
     FileDialogRequest open = save;
     open.DialogKind = FileDialogRequest::Kind::Open;
+    open.Filter = OpenDialogFilter();
     EXPECT_EQ(dialogs.FileDialogs, (std::vector<FileDialogRequest>{save, save, open}));
 }
 

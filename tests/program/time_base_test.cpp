@@ -11,11 +11,38 @@ TEST_F(TimeBaseTest, RateTableLookups) {
     EXPECT_EQ(IndexOfSampleRate(program, 44100), 11);
     EXPECT_EQ(IndexOfSampleRate(program, 44000), 0);
     EXPECT_EQ(SampleRateAt(program, 1), 8000);
-    EXPECT_EQ(SampleRateAt(program, 24), 190000);
     EXPECT_EQ(SampleRateAt(program, 0), 0);
-    EXPECT_EQ(SampleRateAt(program, 25), 0);
-    EXPECT_EQ(program.Form.TrackBar3.Max(), 24);
+    EXPECT_EQ(SampleRateAt(program, 27), 0);
+    EXPECT_EQ(program.Form.TrackBar3.Max(), 26);
 }
+
+// The high rates joined in their places; every index a user or a test knows for
+// 8000 to 88200 Hz is unchanged.
+TEST_F(TimeBaseTest, RateTableIsAscendingWithTheHighRatesInPlace) {
+    Create();
+    const std::int32_t expected[] = {8000,   11025,  12000,  16000,  22050,  24000,  28000,
+                                     32000,  36000,  40000,  44100,  48000,  52000,  56000,
+                                     60000,  64000,  72000,  88200,  96000,  100000, 120000,
+                                     140000, 176400, 180000, 190000, 192000};
+    ASSERT_EQ(program.SampleRateCount, 26);
+    for (std::int32_t i = 1; i <= 26; ++i) {
+        EXPECT_EQ(SampleRateAt(program, i), expected[i - 1]) << "index " << i;
+        EXPECT_EQ(IndexOfSampleRate(program, expected[i - 1]), i);
+    }
+}
+
+class HighRateCommandLineTest : public ProgramFixture,
+                                public testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(HighRateCommandLineTest, CommandLineRTakesTheRate) {
+    const auto& [rate, index] = GetParam();
+    Create({"R", rate});
+    EXPECT_EQ(program.SampleRate, std::stoi(rate));
+    EXPECT_EQ(program.Form.TrackBar3.Position(), index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, HighRateCommandLineTest,
+                         testing::Values(std::pair{"96000", 19}, std::pair{"192000", 26}));
 
 struct FpsCase {
     int Fps;
@@ -48,7 +75,7 @@ TEST_F(TimeBaseTest, RingLengthFollowsSamplesPerPixelFramesAndRate) {
     Start();
     program.Form.TrackBar1.SetPosition(20);
     program.Form.TrackBar2.SetPosition(10);
-    program.Form.TrackBar3.SetPosition(24);
+    program.Form.TrackBar3.SetPosition(25);
     EXPECT_EQ(program.SampleRate, 190000);
     EXPECT_EQ(program.Audio.CaptureFormat.nSamplesPerSec, 190000u);
     EXPECT_EQ(program.Audio.CaptureBufferDesc.dwBufferBytes, 123'500u * 2);  // 0.65 s

@@ -99,6 +99,8 @@ struct RefusedFile {
     const char* what;
     std::function<void(WavHeader&)> spoil;
     std::size_t keptBytes = 44 + 1000;  // of the file
+    // Why, for a damaged file.
+    std::string why = "";
 };
 
 // Every file the reader cannot take gets the one message; the recording, its copy,
@@ -112,9 +114,10 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     const std::vector<std::uint8_t> recorded = BytesOf(recording);
     const std::vector<TColor> screen = Screen();
 
-    auto expectUnchanged = [&](const std::string& name) {
-        EXPECT_EQ(dialogs.Messages, std::vector<std::string>{
-                                        "error - sorry, cannot open this file \"" + name + "\""});
+    auto expectUnchanged = [&](const std::string& name, const std::string& why = "") {
+        EXPECT_EQ(dialogs.Messages,
+                  std::vector<std::string>{"error - sorry, cannot open this file \"" + name + "\"" +
+                                           (why.empty() ? "" : ": " + why)});
         EXPECT_EQ(program.RecordedData, recording);
         EXPECT_EQ(program.RecordingCopy, recording);
         EXPECT_FALSE(program.ShowData);
@@ -133,24 +136,10 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
     };
 
     const RefusedFile spoiled[] = {
-        {"stereo",
-         [](WavHeader& h) {
-             h.nChannels = 2;
-             h.nBlockAlign = 4;
-         }},
-        {"8-bit",
-         [](WavHeader& h) {
-             h.wBitsPerSample = 8;
-             h.nBlockAlign = 1;
-         }},
-        {"24-bit",
-         [](WavHeader& h) {
-             h.wBitsPerSample = 24;
-             h.nBlockAlign = 3;
-         }},
-        {"96000 Hz", [](WavHeader& h) { h.nSamplesPerSec = 96000; }},
+        {"rate 0", [](WavHeader& h) { h.nSamplesPerSec = 0; }},
         {"not PCM", [](WavHeader& h) { h.wFormatTag = 3; }},
-        {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }},
+        {"data beyond the file", [](WavHeader& h) { h.dataSize += 2; }, 44 + 1000,
+         "the data chunk says 1002 bytes of sound, but the file ends 1000 bytes after its start"},
         {"truncated header", [](WavHeader&) {}, 20},
         {"empty file", [](WavHeader&) {}, 0},
     };
@@ -163,13 +152,15 @@ TEST_F(WavLoadTest, RefusedFilesChangeNothing) {
         const std::string name = File(std::string(c.what) + ".wav");
         wavtest::WriteBytes(name, file);
         Load(name);
-        expectUnchanged(name);
+        expectUnchanged(name, c.why);
     }
 
     // Larger than any recording the program makes, without taking the disk space.
-    const std::string tooLarge = WriteFile("too large.wav", MakeWavHeader(190000, 228'000'002), {});
-    std::filesystem::resize_file(tooLarge, 44 + 228'000'002);
-    for (const std::string& name : {tooLarge, File("missing.wav"), File("")}) {
+    const std::string tooLarge = WriteFile("too large.wav", MakeWavHeader(192000, 230'400'002), {});
+    std::filesystem::resize_file(tooLarge, 44 + 230'400'002);
+    Load(tooLarge);
+    expectUnchanged(tooLarge, std::string(WavTooLongWhy));
+    for (const std::string& name : {File("missing.wav"), File("")}) {
         SCOPED_TRACE(name);
         Load(name);
         expectUnchanged(name);
@@ -211,20 +202,21 @@ TEST_F(WavLoadTest, LoadDuringARecordingStopsItFirstAndKeepsIt) {
     EXPECT_EQ(program.SampleRate, 8000);
 }
 
-// 600 seconds at 190,000 Hz, the longest recording the program makes, loads; the
+// 600 seconds at 192,000 Hz, the longest recording the program makes, loads; the
 // view of its last page reads nothing past the end.
 TEST_F(WavLoadTest, LongestRecordingTheProgramMakesLoads) {
-    constexpr std::uint32_t bytes = 228'000'000;
-    const std::string name = WriteFile("longest.wav", MakeWavHeader(190000, bytes), {});
+    constexpr std::uint32_t bytes = 230'400'000;
+    const std::string name = WriteFile("longest.wav", MakeWavHeader(192000, bytes), {});
     std::filesystem::resize_file(name, 44 + bytes);
     Load(name);
 
     ASSERT_TRUE(dialogs.Messages.empty());
     EXPECT_EQ(program.RecordedBytes, bytes);
     EXPECT_EQ(program.RecordedSeconds, 600.0);
-    EXPECT_EQ(program.SampleRate, 190000);
+    EXPECT_EQ(program.SampleRate, 192000);
+    EXPECT_EQ(program.Form.TrackBar3.Position(), 26);
     EXPECT_EQ(program.Form.ScrollBar1.Max(), static_cast<int>(bytes));
-    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 228000000 bytes. (600.00 seconds)"));
+    EXPECT_EQ(Screen(), ScreenOf(name + " Loaded 230400000 bytes. (600.00 seconds)"));
     program.Mode = OperatingMode::ShowingRecording;
     program.Form.ScrollBar1.SetPosition(static_cast<int>(bytes) - 1000);
     Tick(20);

@@ -40,7 +40,7 @@ class WavSoxInterop : public FilesFixture {};
 
 TEST_F(WavSoxInterop, SoxReadsTheSavedRecordingBitForBit) {
     RecordAndStop(1500);
-    program.Form.TrackBar3.SetPosition(24);  // the bar moved to 190000 Hz since
+    program.Form.TrackBar3.SetPosition(25);  // the bar moved to 190000 Hz since
     const std::string name = File("saved by the program.wav");
     Save(name);
 

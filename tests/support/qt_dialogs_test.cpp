@@ -80,3 +80,34 @@ TEST(QtDialogsTest, SaveDiscardCancelAnswersWithTheButtonPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The question shows one button for each answer after the text, the preselected
+// one as the default, and a Cancel button; the answer is the index of the button
+// clicked.
+TEST(QtDialogsTest, ChoiceQuestionAnswersWithTheIndexOfTheButtonClicked) {
+    ScriptedModalRunner runner;
+    QtDialogs dialogs(runner);
+    const ChoiceQuestion question{"Which channel?", {"Channel 1", "Channel 2", "Mix"}, 2};
+    std::string clicked = "Channel 2";
+    runner.OnShow = [&](QDialog& shown) {
+        auto& box = dynamic_cast<QMessageBox&>(shown);
+        EXPECT_EQ(box.text(), "Which channel?");
+        EXPECT_EQ(box.defaultButton()->text(), "Mix");
+        EXPECT_NE(box.button(QMessageBox::Cancel), nullptr);
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text().toStdString() == clicked) button->click();
+        }
+        return 0;
+    };
+    EXPECT_EQ(dialogs.AskChoice(question), 1);
+    clicked = "";
+    runner.OnShow = [](QDialog& shown) {
+        dynamic_cast<QMessageBox&>(shown).button(QMessageBox::Cancel)->click();
+        return 0;
+    };
+    EXPECT_EQ(dialogs.AskChoice(question), std::nullopt);
+}
+
+}  // namespace

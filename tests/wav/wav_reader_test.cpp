@@ -79,16 +79,19 @@ TEST(WavReader, RefusesEachFileItCannotTakeForItsReason) {
              h.waveId = {'A', 'V', 'I', ' '};
          }),
          WavReadCheck::NotRiffWave},
-        {"no fmt chunk first", Canonical([](H& h, S&) {
+        {"no fmt chunk", Canonical([](H& h, S&) {
              h.fmtId = {'J', 'U', 'N', 'K'};
          }),
          WavReadCheck::NotCanonical},
-        {"fmt chunk of 18 bytes", Canonical([](H& h, S&) { h.fmtSize = 18; }),
+        {"fmt chunk too short", Canonical([](H& h, S&) { h.fmtSize = 14; }),
          WavReadCheck::NotCanonical},
-        {"LIST chunk before the data", Canonical([](H& h, S&) {
+        // The fmt chunk's size takes in the data chunk's header.
+        {"fmt chunk says 18 bytes but holds 16", Canonical([](H& h, S&) { h.fmtSize = 18; }),
+         WavReadCheck::ChunkBeyondFile},
+        {"no data chunk", Canonical([](H& h, S&) {
              h.dataId = {'L', 'I', 'S', 'T'};
          }),
-         WavReadCheck::NotCanonical},
+         WavReadCheck::NoDataChunk},
         {"32-bit float", Canonical([](H& h, S&) { h.wFormatTag = 3; }), WavReadCheck::NotPcm},
         {"stereo", Canonical([](H& h, S&) {
              h.nChannels = 2;
@@ -108,13 +111,13 @@ TEST(WavReader, RefusesEachFileItCannotTakeForItsReason) {
          WavReadCheck::Not16Bit},
         {"block align 4", Canonical([](H& h, S&) { h.nBlockAlign = 4; }),
          WavReadCheck::WrongBlockAlign},
-        {"96000 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 96000; }),
+        {"37800 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 37800; }),
          WavReadCheck::RateNotAccepted},
         {"0 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 0; }), WavReadCheck::RateNotAccepted},
-        {"one byte over the largest recording",
-         Canonical([](H& h, S&) { h.dataSize = MaxWavDataBytes + 1; }), WavReadCheck::DataTooLarge},
+        {"one byte over the largest recording, not in the file",
+         Canonical([](H& h, S&) { h.dataSize = MaxWavDataBytes + 1; }), WavReadCheck::DataBeyondFile},
         {"negative as a signed size", Canonical([](H& h, S&) { h.dataSize = 0x8000'0000u; }),
-         WavReadCheck::DataTooLarge},
+         WavReadCheck::DataBeyondFile},
         {"data size one byte beyond the file", Canonical([](H& h, S&) { h.dataSize = 201; }),
          WavReadCheck::DataBeyondFile},
         {"data size far beyond the file", Canonical([](H& h, S&) { h.dataSize = MaxWavDataBytes; }),
@@ -163,18 +166,18 @@ TEST(WavReader, AnyRateReadTakesEveryRateAbove0) {
         WavReadCheck check;
     } cases[] = {
         {"1 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 1; }), WavReadCheck::Accepted},
-        {"96000 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 96000; }), WavReadCheck::Accepted},
+        {"37800 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 37800; }), WavReadCheck::Accepted},
         {"0 Hz", Canonical([](H& h, S&) { h.nSamplesPerSec = 0; }), WavReadCheck::RateNotAccepted},
         {"stereo at 96000 Hz", Canonical([](H& h, S&) {
              h.nSamplesPerSec = 96000;
              h.nChannels = 2;
          }),
          WavReadCheck::NotMono},
-        {"one byte over the largest recording", Canonical([](H& h, S&) {
+        {"data beyond the file", Canonical([](H& h, S&) {
              h.nSamplesPerSec = 96000;
              h.dataSize = MaxWavDataBytes + 1;
          }),
-         WavReadCheck::DataTooLarge},
+         WavReadCheck::DataBeyondFile},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -244,12 +247,13 @@ TEST(WavReader, AcceptsHarmlessOddities) {
     }
 }
 
-// 600 seconds at 190,000 Hz, the longest recording the program makes, loads. The
-// file is sparse, so it costs no disk.
-TEST(WavReader, AcceptsTheLongestRecording) {
+// 600 seconds at 192,000 Hz, the longest recording the program makes, loads; one
+// sample more is refused, and the message says why. The files are sparse, so they
+// cost no disk.
+TEST(WavReader, AcceptsTheLongestRecordingAndNoMore) {
     TempDir dir;
     const auto path = dir.File("long.wav");
-    WriteBytes(path, PackWavHeader(MakeWavHeader(190000, MaxWavDataBytes)));
+    WriteBytes(path, PackWavHeader(MakeWavHeader(192000, MaxWavDataBytes)));
     std::filesystem::resize_file(path, WavHeaderBytes + MaxWavDataBytes);
 
     const WavReadResult read = ReadWavFile(path, Rates);
@@ -257,6 +261,13 @@ TEST(WavReader, AcceptsTheLongestRecording) {
     EXPECT_EQ(read.soundBytes, MaxWavDataBytes);
     EXPECT_DOUBLE_EQ(read.Seconds(), 600.0);
     EXPECT_EQ(read.sound[MaxWavDataBytes - 1], 0);
+
+    WriteBytes(path, PackWavHeader(MakeWavHeader(192000, MaxWavDataBytes + 2)));
+    std::filesystem::resize_file(path, WavHeaderBytes + MaxWavDataBytes + 2);
+    const WavReadResult tooLong = ReadWavFile(path, Rates);
+    EXPECT_EQ(tooLong.check, WavReadCheck::DataTooLarge);
+    EXPECT_EQ(tooLong.sound, nullptr);
+    EXPECT_NE(tooLong.why.find("600 seconds at 192000 Hz"), std::string::npos) << tooLong.why;
 }
 
 // The caller's memory is asked for once, for the data size, only for a file that
@@ -297,6 +308,9 @@ TEST(WavReader, ReadsTheSoundIntoTheCallersMemory) {
 TEST(WavReader, MessageOfARefusedLoadQuotesTheName) {
     EXPECT_EQ(WavLoadFailedMessage("/home/me/a b.wav"),
               "error - sorry, cannot open this file \"/home/me/a b.wav\"");
+    EXPECT_EQ(WavLoadFailedMessage("a.wav", ""), "error - sorry, cannot open this file \"a.wav\"");
+    EXPECT_EQ(WavLoadFailedMessage("a.wav", "it is cut short"),
+              "error - sorry, cannot open this file \"a.wav\": it is cut short");
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include "program/files/file_types.h"
 #include "program/shell/program.h"
+#include "sound_files/sound_file_decoder.h"
 
 namespace {
 
 bool AskFileName(Program& program, FileDialogRequest::Kind kind, std::string& name) {
     FileDialogRequest request;
     request.DialogKind = kind;
-    request.Filter = DesktopFileFilter(BuildFileFilter(WavFileType, true));
+    request.Filter = kind == FileDialogRequest::Kind::Open
+                         ? OpenDialogFilter()
+                         : DesktopFileFilter(BuildFileFilter(WavFileType, true));
     // A folder named on the command line: both dialogs start there every time,
     // also after the user went elsewhere. Otherwise each starts where it was last
     // confirmed (empty at first: the dialog's own choice).
@@ -34,4 +37,18 @@ bool AskSaveFileName(Program& program, std::string& name) {
 
 bool AskOpenFileName(Program& program, std::string& name) {
     return AskFileName(program, FileDialogRequest::Kind::Open, name);
+}
+
+bool AskFileChannel(Program& program, const std::string& name) {
+    const int channels = SoundFileChannels(std::filesystem::path(name));
+    if (channels < 2) return true;
+    ChoiceQuestion question;
+    question.Text = "The file has " + std::to_string(channels) +
+                    " channels. Which one becomes the recording?";
+    question.Answers = {"Channel 1", "Channel 2", channels == 2 ? "Mix of both" : "Mix of all"};
+    question.Preselected = static_cast<int>(program.FileChannel);
+    const std::optional<int> answer = program.Services.Messages.AskChoice(question);
+    if (!answer || *answer < 0 || *answer >= static_cast<int>(question.Answers.size())) return false;
+    program.FileChannel = static_cast<ChannelChoice>(*answer);
+    return true;
 }

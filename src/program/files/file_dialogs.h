@@ -11,3 +11,8 @@ struct Program;
 bool AskSaveFileName(Program& program, std::string& name);
 // Runs the open dialog in the same way.
 bool AskOpenFileName(Program& program, std::string& name);
+// For a file of more than one channel, asks which becomes the recording (channel
+// 1, channel 2 or a mix of all), offering the last choice first, and remembers the
+// answer in FileChannel. True when the load goes on: a file of one channel, or one
+// that cannot be read (the load says so), asks nothing; false when cancelled.
+bool AskFileChannel(Program& program, const std::string& name);

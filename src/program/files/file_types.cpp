@@ -77,6 +77,17 @@ std::string BuildFileFilter(std::uint32_t type, bool withAllFiles) {
     return Cut(std::move(filter), FilterLength);
 }
 
+std::string OpenDialogFilter() {
+    constexpr std::string_view otherSoundFiles =
+        "Other sound files (*.flac *.FLAC *.ogg *.OGG *.oga *.opus *.OPUS *.mp3 *.MP3 *.aif "
+        "*.AIF *.aiff *.AIFF *.aifc *.AIFC)";
+    const std::string filter = DesktopFileFilter(BuildFileFilter(WavFileType, true));
+    const std::size_t afterFirst = filter.find(";;");
+    if (afterFirst == std::string::npos) return filter + ";;" + std::string(otherSoundFiles);
+    return filter.substr(0, afterFirst) + ";;" + std::string(otherSoundFiles) +
+           filter.substr(afterFirst);
+}
+
 std::string DesktopFileFilter(const std::string& filter) {
     const std::vector<std::string> parts = Split(filter, '|');
     std::string result;

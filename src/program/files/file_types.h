@@ -28,3 +28,8 @@ std::string BuildFileFilter(std::uint32_t type, bool withAllFiles);
 // "Audio File (*.WAV *.wav);;All files (*)". A description that the cut left
 // without its pattern is dropped.
 std::string DesktopFileFilter(const std::string& filter);
+
+// The open dialog's filter in the desktop's form: the audio file's entry first, then
+// the sound files of other programs that a load converts, then all files:
+// "Audio File (*.WAV *.wav);;Other sound files (*.flac ...);;All files (*)".
+std::string OpenDialogFilter();

@@ -5,6 +5,7 @@
 
 #include "program/files/file_dialogs.h"
 #include "program/files/unsaved_recording.h"
+#include "program/files/sound_file_status.h"
 #include "program/recording/recorder.h"
 #include "program/recording/status_text.h"
 #include "program/scope/acquisition.h"
@@ -12,12 +13,13 @@
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 #include "samples/large_pages.h"
+#include "sound_files/sound_file_decoder.h"
 #include "wav/wav_reader.h"
 
 namespace {
 
-bool Refuse(Program& program, const std::string& name) {
-    program.Services.Messages.ShowMessage(WavLoadFailedMessage(name));
+bool Refuse(Program& program, const std::string& name, std::string_view why = {}) {
+    program.Services.Messages.ShowMessage(WavLoadFailedMessage(name, why));
     return false;
 }
 
@@ -26,6 +28,56 @@ bool Refuse(Program& program, const std::string& name) {
 std::uint64_t StatusBytesPerSecond(const WavHeader& header) {
     if (header.nAvgBytesPerSec != 0) return header.nAvgBytesPerSec;
     return std::uint64_t{header.nSamplesPerSec} * header.nBlockAlign;
+}
+
+// Refusals of the WAV reader that another reader must not overrule: the file is
+// damaged or cannot be read at all, whatever its format.
+bool FinalRefusal(WavReadCheck check) {
+    switch (check) {
+        case WavReadCheck::CannotOpen:
+        case WavReadCheck::ChunkBeyondFile:
+        case WavReadCheck::DataTooLarge:
+        case WavReadCheck::DataBeyondFile:
+        case WavReadCheck::NoMemory:
+        case WavReadCheck::ReadFailed:
+        case WavReadCheck::CloseFailed:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A loaded sound of `bytes` bytes at `rate` (a rate of the table) becomes the
+// recording, its working copy and the view.
+void TakeSound(Program& program, SampleBlock sound, std::uint32_t bytes, std::int32_t rate,
+               double seconds, const std::string& status, const std::string& remark) {
+    program.SampleRate = rate;
+    program.RecordedData = sound;
+    program.RecordedBytes = bytes;
+    program.RecordedSeconds = seconds;
+    program.RecordingUnsaved = false;
+
+    FormControls& form = program.Form;
+    SetTrackBarSilently(form.TrackBar3, IndexOfSampleRate(program, rate));
+    UpdateLabels(program);
+    UpdateControlPanel(program);
+    ApplyTimeBase(program);
+    SetUpPlaybackFormat(program.Audio, program.SampleRate, program.RecordedSeconds,
+                        program.Audio.LastResult);
+
+    if (remark.empty()) {
+        ShowStatusText(program, status);
+    } else {
+        ShowStatusText(program, status, remark);
+    }
+    form.ProgressBar1.SetPosition(0);
+    form.ScrollBar1.SetPosition(0);
+    form.ScrollBar1.SetRange(form.ScrollBar1.Min(), static_cast<int>(bytes));
+    program.GridDirty = true;
+    program.ShowFromMemory = true;
+    program.RecordingCopyBytes = static_cast<std::int32_t>(bytes);
+    program.RecordingCopy = sound;
+    program.ShowData = std::move(sound);
 }
 
 }  // namespace
@@ -40,6 +92,7 @@ void LoadBtnClick(Program& program) {
     if (!MayDiscardRecording(program)) return;
     std::string name;
     if (!AskOpenFileName(program, name)) return;
+    if (!AskFileChannel(program, name)) return;
     LoadWavFile(program, name);
     program.Mode = OperatingMode::IdleWithRecording;
     UpdateControlPanel(program);
@@ -59,37 +112,25 @@ bool LoadWavFile(Program& program, const std::string& name) {
         AdviseLargePages(sound.Data(), bytes);
         return sound.Data();
     };
-    const WavReadResult file = ReadWavFile(std::filesystem::path(name), rates, intoBlock);
-    if (!file.Accepted() || !sound) return Refuse(program, name);
-    const std::int32_t rateIndex =
-        IndexOfSampleRate(program, static_cast<std::int32_t>(file.header.nSamplesPerSec));
-    if (rateIndex == 0) return Refuse(program, name);
+    const std::filesystem::path path(name);
+    const WavReadResult file = ReadWavFile(path, rates, intoBlock);
+    if (file.Accepted()) {
+        const std::int32_t rate = static_cast<std::int32_t>(file.header.nSamplesPerSec);
+        if (!sound || IndexOfSampleRate(program, rate) == 0) return Refuse(program, name);
+        const std::uint32_t bytes = file.soundBytes;
+        TakeSound(program, std::move(sound), bytes, rate, file.Seconds(),
+                  LoadedText(name, bytes, StatusBytesPerSecond(file.header)), {});
+        return true;
+    }
+    if (FinalRefusal(file.check)) return Refuse(program, name, file.why);
 
-    const std::uint32_t bytes = file.soundBytes;
-    program.SampleRate = static_cast<std::int32_t>(file.header.nSamplesPerSec);
-    program.RecordedData = sound;
-    program.RecordedBytes = bytes;
-    program.RecordedSeconds = file.Seconds();
-    program.RecordingUnsaved = false;
-
-    FormControls& form = program.Form;
-    SetTrackBarSilently(form.TrackBar3, rateIndex);
-    UpdateLabels(program);
-    UpdateControlPanel(program);
-    ApplyTimeBase(program);
-    SetUpPlaybackFormat(program.Audio, program.SampleRate, program.RecordedSeconds,
-                        program.Audio.LastResult);
-
-    ShowStatusText(program, name + " Loaded " + std::to_string(bytes) + " bytes. (" +
-                                StatusSeconds(bytes, StatusBytesPerSecond(file.header)) +
-                                " seconds)");
-    form.ProgressBar1.SetPosition(0);
-    form.ScrollBar1.SetPosition(0);
-    form.ScrollBar1.SetRange(form.ScrollBar1.Min(), static_cast<int>(bytes));
-    program.GridDirty = true;
-    program.ShowFromMemory = true;
-    program.RecordingCopyBytes = static_cast<std::int32_t>(bytes);
-    program.RecordingCopy = sound;
-    program.ShowData = std::move(sound);
+    // Any other kind of sound file, or a WAV file of another format or rate.
+    const SoundFileLoad other = DecodeSoundFile(path, program.FileChannel, rates, intoBlock);
+    if (!other.Loaded || !sound || IndexOfSampleRate(program, other.Rate) == 0)
+        return Refuse(program, name, other.Why);
+    const std::uint64_t bytesPerSecond = std::uint64_t{2} * static_cast<std::uint32_t>(other.Rate);
+    TakeSound(program, std::move(sound), other.Bytes, other.Rate,
+              static_cast<double>(other.Bytes) / static_cast<double>(bytesPerSecond),
+              LoadedText(name, other.Bytes, bytesPerSecond), ConversionRemark(other));
     return true;
 }

@@ -6,9 +6,12 @@
 
 namespace {
 
-constexpr std::array<std::int32_t, 24> SelectableRates = {
-    8000,  11025, 12000, 16000, 22050, 24000, 28000,  32000,  36000,  40000,  44100,  48000,
-    52000, 56000, 60000, 64000, 72000, 88200, 100000, 120000, 140000, 176400, 180000, 190000};
+// In ascending order. 96000 and 192000 came later and were put in their places, so
+// every index up to 88200 Hz (18) is what it always was.
+constexpr std::array<std::int32_t, 26> SelectableRates = {
+    8000,  11025, 12000, 16000,  22050,  24000,  28000,  32000,  36000,  40000,
+    44100, 48000, 52000, 56000,  60000,  64000,  72000,  88200,  96000,  100000,
+    120000, 140000, 176400, 180000, 190000, 192000};
 
 }  // namespace
 

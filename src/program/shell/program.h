@@ -10,6 +10,7 @@
 #include "program/sound/audio_devices.h"
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
+#include "program/files/sound_file_values.h"
 #include "program/fourier/key_commands.h"
 #include "program/measure/measure_values.h"
 #include "program/playback/playback.h"
@@ -79,7 +80,8 @@ struct Program : StartUpValues,
                  FourierValues,
                  SmoothingValues,
                  MeasureValues,
-                 SettingsValues {
+                 SettingsValues,
+                 SoundFileValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

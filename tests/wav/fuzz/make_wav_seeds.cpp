@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,34 @@ std::vector<std::uint8_t> File(
     return file;
 }
 
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A RIFF WAVE file of (id, body, stated size) chunks, each odd body padded.
+std::vector<std::uint8_t> Riff(
+    const std::vector<std::tuple<std::string, std::vector<std::uint8_t>, std::uint32_t>>& chunks) {
+    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    for (const auto& [id, body, stated] : chunks) {
+        file.insert(file.end(), id.begin(), id.end());
+        Put32(file, stated);
+        file.insert(file.end(), body.begin(), body.end());
+        if (body.size() % 2 == 1) file.push_back(0);
+    }
+    return file;
+}
+
+// The fmt body of 16-bit mono at 22050 Hz: 16 bytes, or 40 for the extensible form.
+std::vector<std::uint8_t> Fmt(bool extensible) {
+    std::vector<std::uint8_t> fmt = {1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0};
+    if (!extensible) return fmt;
+    fmt[0] = 0xFE;
+    fmt[1] = 0xFF;
+    fmt.insert(fmt.end(), {22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0,
+                           0x38, 0x9B, 0x71});
+    return fmt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +86,7 @@ int main(int argc, char** argv) {
         {"odd-size", File(11025, 3)},
         {"tone-44100", File(44100, 512)},
         {"rate-190000", File(190000, 200)},
+        {"rate-192000", File(192000, 200)},
         {"trailing-bytes", File(22050, 64, [](H&, S& s) { s.insert(s.end(), {'L', 'I', 'S', 'T', 4, 0, 0, 0}); })},
         {"avg-zero", File(48000, 64, [](H& h, S&) { h.nAvgBytesPerSec = 0; })},
         {"stereo", File(22050, 64, [](H& h, S&) { 
@@ -78,6 +108,11 @@ int main(int argc, char** argv) {
         {"list-first", File(22050, 64, [](H& h, S&) { h.dataId = {'L', 'I', 'S', 'T'}; })},
         {"beyond-file", File(22050, 64, [](H& h, S&) { h.dataSize = 1000; })},
         {"size-negative", File(22050, 64, [](H& h, S&) { h.dataSize = 0xFFFF'FFFFu; })},
+        {"list-before-fmt", Riff({{"LIST", {'I', 'N', 'F', 'O', 'x'}, 5}, {"fmt ", Fmt(false), 16},
+                                  {"data", Sound(64), 64}})},
+        {"extensible-pcm", Riff({{"fmt ", Fmt(true), 40}, {"data", Sound(64), 64}})},
+        {"streamed", Riff({{"fmt ", Fmt(false), 16}, {"data", Sound(64), 0xFFFF'FFFFu}})},
+        {"fmt-after-data", Riff({{"data", Sound(64), 64}, {"fmt ", Fmt(false), 16}})},
         {"short-header", [] {
              auto f = File(22050, 0);
              f.resize(30);

@@ -1,7 +1,8 @@
-// libFuzzer target for the WAV reader. Each input is written to a file and read
-// back; besides the sanitizers' own findings it stops on any broken promise of the
-// reader: a refused file hands over no sound, an accepted one hands over exactly
-// the whole samples the header promises, and the writer gives back the same bytes.
+// libFuzzer target for the WAV reader and its chunk walk. Each input is written to
+// a file and read back; besides the sanitizers' own findings it stops on any broken
+// promise of the reader: a refused file hands over no sound, an accepted one hands
+// over exactly the whole samples of its data chunk, which lies inside the file, and
+// the writer gives back the same bytes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 
 #include "wav/wav_header.h"
@@ -19,9 +21,10 @@
 
 namespace {
 
-constexpr std::int32_t Rates[] = {8000,  11025, 12000,  16000,  22050,  24000,  28000,  32000,
-                                  36000, 40000, 44100,  48000,  52000,  56000,  60000,  64000,
-                                  72000, 88200, 100000, 120000, 140000, 176400, 180000, 190000};
+constexpr std::int32_t Rates[] = {8000,   11025,  12000,  16000,  22050,  24000,  28000,
+                                  32000,  36000,  40000,  44100,  48000,  52000,  56000,
+                                  60000,  64000,  72000,  88200,  96000,  100000, 120000,
+                                  140000, 176400, 180000, 190000, 192000};
 
 std::filesystem::path Folder;
 
@@ -46,15 +49,18 @@ void WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std
 void CheckAccepted(const WavReadResult& read, const std::uint8_t* data, std::size_t size) {
     Check(size >= WavHeaderBytes);
     const WavHeader& h = read.header;
-    Check(h == ParseWavHeader(std::span<const std::uint8_t, WavHeaderBytes>(data, WavHeaderBytes)));
-    Check(h.nChannels == 1 && h.nBlockAlign == 2 && h.wBitsPerSample == 16);
+    // The walk over the same bytes in memory finds the same sound.
+    std::istringstream bytes(std::string(reinterpret_cast<const char*>(data), size));
+    const WavChunkWalk walk = WalkWavChunks(bytes, size);
+    Check(walk.check == WavReadCheck::Accepted && walk.header == h);
+    Check(h.nChannels == 1 && h.nBlockAlign == 2 && h.wBitsPerSample == 16 && h.wFormatTag == 1);
     Check(std::find(std::begin(Rates), std::end(Rates),
                     static_cast<std::int32_t>(h.nSamplesPerSec)) != std::end(Rates));
-    Check(h.dataSize <= MaxWavDataBytes && size >= WavHeaderBytes + h.dataSize);
+    Check(h.dataSize <= MaxWavDataBytes && walk.dataOffset + h.dataSize <= size);
     Check(read.soundBytes == h.dataSize - h.dataSize % 2);
     Check((read.sound == nullptr) == (read.soundBytes == 0));
     if (read.soundBytes > 0)
-        Check(std::memcmp(read.sound.get(), data + WavHeaderBytes, read.soundBytes) == 0);
+        Check(std::memcmp(read.sound.get(), data + walk.dataOffset, read.soundBytes) == 0);
     Check(read.Seconds() >= 0 && read.StatusSeconds() >= 0);
 
     // What was accepted is written again and read back unchanged.
@@ -96,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Check(read.sound == nullptr && read.soundBytes == 0);
     }
+    if (read.check == WavReadCheck::DataBeyondFile || read.check == WavReadCheck::ChunkBeyondFile)
+        Check(!read.why.empty());
     if (size >= WavHeaderBytes) {
         const std::span<const std::uint8_t, WavHeaderBytes> first(data, WavHeaderBytes);
         Check(std::equal(first.begin(), first.end(), PackWavHeader(ParseWavHeader(first)).begin()));
