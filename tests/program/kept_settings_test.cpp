@@ -56,6 +56,7 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
         StoreChangedSettings(program);
     }
     program.TriggerLevel = -1234.5;  // as a Ctrl+click sets it
+    program.FileChannel = ChannelChoice::Mix;  // as the question of a stereo file sets it
     StoreChangedSettings(program);
 
     NextRun next(*this);
@@ -75,6 +76,7 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
     EXPECT_TRUE(p.ReadoutShown);
     EXPECT_EQ(p.StayOnTop, 1);
     EXPECT_EQ(p.Form.Style, WindowStyle::StayOnTop);
+    EXPECT_EQ(p.FileChannel, ChannelChoice::Mix);
     EXPECT_EQ(p.Mode, OperatingMode::ScopeRunning);
 }
 
@@ -94,7 +96,8 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
                     {"scope/framesPerSecond", "5x"},   {"scope/yScope", "2v"},
                     {"scope/fScale", ""},              {"measure/trigger", "up"},
                     {"measure/triggerLevel", "nan"},   {"measure/readout", "yes"},
-                    {"window/stayOnTop", "1"},         {"files/openFolder", "/no/such/folder"}};
+                    {"window/stayOnTop", "1"},         {"files/openFolder", "/no/such/folder"},
+                    {"files/channel", "3"}};
     testing::internal::CaptureStderr();
     Start();
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -108,6 +111,7 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
     EXPECT_FALSE(program.ReadoutShown);
     EXPECT_EQ(program.StayOnTop, 0);
     EXPECT_EQ(program.LastOpenFolder, "");
+    EXPECT_EQ(program.FileChannel, ChannelChoice::First);
     for (const auto& [key, value] : store.Values) {
         EXPECT_NE(messages.find("the setting " + key + " = \"" + value + "\" cannot be used"),
                   std::string::npos)

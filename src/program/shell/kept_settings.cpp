@@ -74,6 +74,18 @@ const char* TriggerText(TriggerMode mode) {
     return "free";
 }
 
+const char* ChannelText(ChannelChoice choice) {
+    switch (choice) {
+        case ChannelChoice::Second:
+            return "2";
+        case ChannelChoice::Mix:
+            return "mix";
+        case ChannelChoice::First:
+            break;
+    }
+    return "1";
+}
+
 const std::vector<KeptSetting> Table = {
     {"scope/sampleRate",
      [](const Program& p) { return std::to_string(p.SampleRate); },
@@ -133,6 +145,16 @@ const std::vector<KeptSetting> Table = {
      [](Program& p, const std::string& text) { return ApplyFolder(p.LastOpenFolder, text); }},
     {"files/saveFolder", [](const Program& p) { return p.LastSaveFolder; },
      [](Program& p, const std::string& text) { return ApplyFolder(p.LastSaveFolder, text); }},
+    {"files/channel", [](const Program& p) { return std::string(ChannelText(p.FileChannel)); },
+     [](Program& p, const std::string& text) {
+         for (const ChannelChoice choice :
+              {ChannelChoice::First, ChannelChoice::Second, ChannelChoice::Mix}) {
+             if (text != ChannelText(choice)) continue;
+             p.FileChannel = choice;
+             return true;
+         }
+         return false;
+     }},
     {"devices/input", [](const Program& p) { return p.Audio.ChosenCaptureName; },
      [](Program& p, const std::string& text) {
          p.Audio.ChosenCaptureName = text;
