@@ -3,27 +3,93 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The extremes and sums of a run of samples, added to those given.
+struct RunSums {
+    std::int16_t Min;
+    std::int16_t Max;
+    std::int64_t Sum = 0;
+    std::uint64_t Squares = 0;
+};
+
+void AddOneByOne(const std::int16_t* samples, std::size_t count, RunSums& run) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t sample = samples[i];
+        run.Min = std::min(run.Min, sample);
+        run.Max = std::max(run.Max, sample);
+        const std::int32_t value = sample;
+        run.Sum += value;
+        run.Squares += static_cast<std::uint32_t>(value * value);
+    }
+}
+
+#if defined(__SSE2__)
+// Eight samples a step. A pair's sum of squares is at most 2^31 and fits an
+// unsigned 32-bit lane; it is widened into 64-bit lanes at once. A pair's sum is at
+// most 2^16 in size, so the 32-bit sum lanes are emptied every 2^14 steps.
+std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunSums& run) {
+    constexpr std::size_t StepsPerEmptying = std::size_t{1} << 14;
+    const std::size_t steps = count / 8;
+    __m128i min = _mm_set1_epi16(run.Min);
+    __m128i max = _mm_set1_epi16(run.Max);
+    __m128i squares = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t done = 0; done < steps;) {
+        const std::size_t now = std::min(steps - done, StepsPerEmptying);
+        __m128i sums = _mm_setzero_si128();
+        for (std::size_t i = 0; i < now; ++i) {
+            const __m128i v =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 8 * (done + i)));
+            min = _mm_min_epi16(min, v);
+            max = _mm_max_epi16(max, v);
+            sums = _mm_add_epi32(sums, _mm_madd_epi16(v, ones));
+            const __m128i pairSquares = _mm_madd_epi16(v, v);
+            squares = _mm_add_epi64(squares, _mm_unpacklo_epi32(pairSquares, zero));
+            squares = _mm_add_epi64(squares, _mm_unpackhi_epi32(pairSquares, zero));
+        }
+        alignas(16) std::int32_t sumLanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sumLanes), sums);
+        for (const std::int32_t lane : sumLanes) run.Sum += lane;
+        done += now;
+    }
+    alignas(16) std::int16_t minLanes[8];
+    alignas(16) std::int16_t maxLanes[8];
+    alignas(16) std::uint64_t squareLanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(minLanes), min);
+    _mm_store_si128(reinterpret_cast<__m128i*>(maxLanes), max);
+    _mm_store_si128(reinterpret_cast<__m128i*>(squareLanes), squares);
+    for (int i = 0; i < 8; ++i) {
+        run.Min = std::min(run.Min, minLanes[i]);
+        run.Max = std::max(run.Max, maxLanes[i]);
+    }
+    run.Squares += squareLanes[0] + squareLanes[1];
+    return steps * 8;
+}
+#else
+std::size_t AddEightAtATime(const std::int16_t*, std::size_t, RunSums&) { return 0; }
+#endif
+
+}  // namespace
+
 void LevelSums::Add(std::span<const std::int16_t> block) {
     if (block.empty()) return;
     if (count_ == 0) {
         min_ = block[0];
         max_ = block[0];
     }
-    std::int16_t min = min_;
-    std::int16_t max = max_;
-    std::int64_t sum = 0;
-    std::uint64_t squares = 0;
-    for (const std::int16_t sample : block) {
-        min = std::min(min, sample);
-        max = std::max(max, sample);
-        const std::int32_t value = sample;
-        sum += value;
-        squares += static_cast<std::uint32_t>(value * value);
-    }
-    min_ = min;
-    max_ = max;
-    sum_ += sum;
-    squares_ += squares;
+    RunSums run{min_, max_};
+    const std::size_t fast = AddEightAtATime(block.data(), block.size(), run);
+    AddOneByOne(block.data() + fast, block.size() - fast, run);
+    min_ = run.Min;
+    max_ = run.Max;
+    sum_ += run.Sum;
+    squares_ += run.Squares;
     count_ += block.size();
 }
 

@@ -120,3 +120,47 @@ TEST(CrossingArm, WholeNumberThresholdsGiveTheCrossingsOfTheRealRule) {
                     [&](std::size_t) { ++none; });
     EXPECT_EQ(none, 0u);
 }
+
+// The scanner skips stretches where nothing can change eight samples at a time; it
+// must find exactly the crossings, at exactly the places, of the rule applied to
+// every sample: with thresholds inside, at the edges of and beyond the 16-bit
+// range, in both directions, and wherever the blocks are cut.
+TEST(CrossingScanner, SkippingFindsTheCrossingsOfEverySample) {
+    std::vector<std::int16_t> samples;
+    std::uint32_t state = 11;
+    for (int i = 0; i < 50000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        // A slow square wave with noise, and some samples at full scale.
+        const int wave = (i / 37) % 2 == 0 ? 20000 : -20000;
+        const int noise = static_cast<int>(state >> 20) % 3001 - 1500;
+        samples.push_back(static_cast<std::int16_t>(
+            i % 997 == 0 ? (i % 2 == 0 ? 32767 : -32768) : wave + noise));
+    }
+    struct Case {
+        double level;
+        double hysteresis;
+    };
+    for (const Case c : {Case{0.0, 4000.0}, Case{0.0, 0.0}, Case{19000.5, 100.0},
+                         Case{32767.0, 1.0}, Case{-32768.0, 0.0}, Case{32768.0, 0.0},
+                         Case{-40000.0, 5.0}, Case{0.0, 70000.0}}) {
+        for (const EdgeDirection direction : {EdgeDirection::Rising, EdgeDirection::Falling}) {
+            SCOPED_TRACE(testing::Message() << c.level << " " << c.hysteresis << " "
+                                            << (direction == EdgeDirection::Rising));
+            std::vector<double> expected;
+            ForEachCrossing(samples, c.level, c.hysteresis, direction, [&](std::size_t i) {
+                expected.push_back(CrossingPosition(samples, i, c.level));
+            });
+            for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{8},
+                                           std::size_t{1000}, samples.size()}) {
+                SCOPED_TRACE(size);
+                CrossingScanner scanner(c.level, c.hysteresis, direction);
+                std::vector<double> found;
+                for (std::size_t at = 0; at < samples.size(); at += size) {
+                    scanner.Scan(std::span(samples).subspan(at, std::min(size, samples.size() - at)),
+                                 [&](double position) { found.push_back(position); });
+                }
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
+}

@@ -144,6 +144,48 @@ TEST(BlockMeasures, SameFiguresAsOneSpanWhereverTheBlocksAreCut) {
     }
 }
 
+// The levels are summed eight samples at a time where the processor can; the
+// figures must be exactly those of whole-number sums taken one sample at a time,
+// also at full scale (where a pair of squares needs all 32 bits) and over blocks
+// long enough to empty the partial sums several times.
+TEST(BlockMeasures, LevelsAreTheExactSumsOfEverySample) {
+    std::uint32_t state = 3;
+    auto random = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::int16_t>(state >> 16);
+    };
+    std::vector<std::vector<std::int16_t>> sounds;
+    sounds.emplace_back(300001, std::int16_t{-32768});
+    sounds.emplace_back(300003, std::int16_t{32767});
+    std::vector<std::int16_t> extremes(70013);
+    for (std::size_t i = 0; i < extremes.size(); ++i) extremes[i] = i % 2 ? 32767 : -32768;
+    sounds.push_back(extremes);
+    std::vector<std::int16_t> noise(1'000'003);
+    for (std::int16_t& sample : noise) sample = random();
+    sounds.push_back(noise);
+    sounds.push_back({5, -3, 7});
+    for (const std::vector<std::int16_t>& sound : sounds) {
+        SCOPED_TRACE(sound.size());
+        std::int16_t min = sound[0];
+        std::int16_t max = sound[0];
+        std::int64_t sum = 0;
+        std::uint64_t squares = 0;
+        for (const std::int16_t sample : sound) {
+            min = std::min(min, sample);
+            max = std::max(max, sample);
+            sum += sample;
+            squares += static_cast<std::uint64_t>(std::int64_t{sample} * sample);
+        }
+        const auto levels = MeasureLevels(sound);
+        ASSERT_TRUE(levels);
+        EXPECT_EQ(levels->Min, min);
+        EXPECT_EQ(levels->Max, max);
+        EXPECT_EQ(levels->Mean, static_cast<double>(sum) / static_cast<double>(sound.size()));
+        EXPECT_EQ(levels->Rms,
+                  std::sqrt(static_cast<double>(squares) / static_cast<double>(sound.size())));
+    }
+}
+
 TEST(BlockMeasures, SilenceAndNoSoundHaveNoFigures) {
     EXPECT_FALSE(LevelSums().Levels());
     const std::vector<std::int16_t> quiet = Sine(440, 44100, 20, 5000);
