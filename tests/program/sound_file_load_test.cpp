@@ -3,13 +3,12 @@
 // Ogg, and rates outside the table are converted. Each row checks the samples
 // against sox's own decoding of the same file (within the conversion's error), the
 // rate and the status line. sox is part of the test environment.
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "program/command_output.h"
 #include "program/files_fixture.h"
 #include "wav/wav_test_files.h"
 
@@ -17,22 +16,6 @@ namespace {
 
 std::string Quoted(const std::string& path) {
     return "'" + path + "'";
-}
-
-// What `command` writes on its standard output; fails the test when it fails.
-std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << command;
-        return text;
-    }
-    char chunk[65536];
-    std::size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return text;
 }
 
 std::vector<std::int16_t> Samples(const std::string& bytes) {
@@ -71,7 +54,7 @@ TEST_P(SoundFileLoadTest, LoadsTheSamplesRateAndStatus) {
     const SoxFile& c = GetParam();
     RecordAndStop(200);
     const std::string name = File(c.file);
-    Output("sox -n " + std::string(c.format) + " " + Quoted(name) +
+    CommandOutput("sox -n " + std::string(c.format) + " " + Quoted(name) +
            " synth 0.5 sine 1000 sine 300 vol 0.5");
     if (c.answer) dialogs.ChoiceAnswers.push_back(*c.answer);
     Load(name);
@@ -87,7 +70,7 @@ TEST_P(SoundFileLoadTest, LoadsTheSamplesRateAndStatus) {
                                      " seconds)",
                                  c.converted));
 
-    const std::vector<std::int16_t> reference = Samples(Output(
+    const std::vector<std::int16_t> reference = Samples(CommandOutput(
         "sox -D " + Quoted(name) + " -t raw -e signed-integer -b 16 -L -c 1 - " + c.reference));
     const std::vector<std::int16_t> loaded(program.RecordedData.Samples().begin(),
                                            program.RecordedData.Samples().begin() + bytes / 2);
@@ -128,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundFileLoadTest, ChannelChoiceIsRememberedAndCancelLoadsNothing) {
     RecordAndStop(200);
     const std::string name = File("stereo.flac");
-    Output("sox -n -r 22050 -b 16 -c 2 " + Quoted(name) + " synth 0.1 sine 1000 sine 300");
+    CommandOutput("sox -n -r 22050 -b 16 -c 2 " + Quoted(name) + " synth 0.1 sine 1000 sine 300");
     dialogs.ChoiceAnswers = {1};
     Load(name);
     ASSERT_EQ(dialogs.ChoiceQuestions.size(), 1u);

@@ -2,28 +2,11 @@
 // recording with its rate, format and length and decodes the same samples, and a
 // 16-bit mono file made by sox loads with its samples and rate. sox is part of the
 // test environment; without it these tests fail.
-#include <stdio.h>
-#include <sys/wait.h>
 
+#include "program/command_output.h"
 #include "program/files_fixture.h"
 
 namespace {
-
-// What `command` writes on its standard output; fails the test when it fails.
-std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << command;
-        return text;
-    }
-    char chunk[65536];
-    std::size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return text;
-}
 
 std::string Quoted(const std::string& path) {
     std::string quoted(1, '\'');
@@ -32,7 +15,7 @@ std::string Quoted(const std::string& path) {
 }
 
 std::vector<std::uint8_t> SoxSamples(const std::string& path) {
-    const std::string raw = Output("sox " + Quoted(path) + " -t raw -e signed-integer -b 16 -L -");
+    const std::string raw = CommandOutput("sox " + Quoted(path) + " -t raw -e signed-integer -b 16 -L -");
     return {raw.begin(), raw.end()};
 }
 
@@ -46,17 +29,17 @@ TEST_F(WavSoxInterop, SoxReadsTheSavedRecordingBitForBit) {
 
     std::string file(" ");
     file += Quoted(name);
-    EXPECT_EQ(Output("soxi -r" + file), "22050\n");
-    EXPECT_EQ(Output("soxi -b" + file), "16\n");
-    EXPECT_EQ(Output("soxi -c" + file), "1\n");
-    EXPECT_EQ(Output("soxi -D" + file), "1.500000\n");
+    EXPECT_EQ(CommandOutput("soxi -r" + file), "22050\n");
+    EXPECT_EQ(CommandOutput("soxi -b" + file), "16\n");
+    EXPECT_EQ(CommandOutput("soxi -c" + file), "1\n");
+    EXPECT_EQ(CommandOutput("soxi -D" + file), "1.500000\n");
     EXPECT_TRUE(SoxSamples(name) == BytesOf(program.RecordedData))
         << "sox decodes other samples than the recording";
 }
 
 TEST_F(WavSoxInterop, FileMadeBySoxLoadsWithItsSamplesAndRate) {
     const std::string name = File("made by sox.wav");
-    Output("sox -n -r 48000 -b 16 -c 1 -e signed-integer " + Quoted(name) +
+    CommandOutput("sox -n -r 48000 -b 16 -c 1 -e signed-integer " + Quoted(name) +
            " synth 0.25 sine 1000 vol 0.8");
     Load(name);
 
