@@ -184,9 +184,13 @@ TEST_F(InputLossRealAudio, RecordingKeepsTheToneBeforeTheLossAndPlaysOnceTheServ
              [this] { return program->Mode != OperatingMode::Playing; });
     EXPECT_EQ(program->Mode, OperatingMode::IdleWithRecording);
 
-    // And the scope starts again at once.
+    // And the scope starts again. Qt's audio layer lists the server's sources again
+    // only some time after the server's return (later on a busy machine); until then
+    // the start finds no input and waits for it as for a lost one.
     program->Form.StartOscBtn.Click();
-    EXPECT_FALSE(program->InputLost);
+    const double back = RunTimer(5.0, [this] { return !program->InputLost; });
+    EXPECT_FALSE(program->InputLost) << "the scope never found its input again";
+    std::printf("scope running with its input %.2f s after the start\n", back);
 }
 
 TEST_F(InputLossRealAudio, PlaybackEndsWhenTheServerGoesAway) {
