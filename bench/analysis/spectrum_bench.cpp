@@ -38,8 +38,8 @@ void BM_HannSpectrumExponentialAverage(benchmark::State& state) {
     ExponentialAverage average(8);
     ComputeSpectrum(cache, std::span<const std::int16_t>(sound), Rate, size, WindowKind::Hann);
     for (auto _ : state) {
-        const Spectrum spectrum = ComputeSpectrum(cache, std::span<const std::int16_t>(sound),
-                                                  Rate, size, WindowKind::Hann);
+        const Spectrum spectrum = ComputeSpectrum(cache, std::span<const std::int16_t>(sound), Rate,
+                                                  size, WindowKind::Hann);
         auto levels = LevelsDbfs(average.Add(spectrum.Amplitude));
         benchmark::DoNotOptimize(levels.data());
     }

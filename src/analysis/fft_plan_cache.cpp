@@ -18,10 +18,9 @@ std::mutex& PlannerLock() {
 
 void RequireFftSize(int size) {
     if (!IsFftSize(size)) {
-        throw std::invalid_argument("The FFT size must be a power of two from " +
-                                    std::to_string(MinFftSize) + " to " +
-                                    std::to_string(MaxFftSize) + " points, not " +
-                                    std::to_string(size) + ".");
+        throw std::invalid_argument(
+            "The FFT size must be a power of two from " + std::to_string(MinFftSize) + " to " +
+            std::to_string(MaxFftSize) + " points, not " + std::to_string(size) + ".");
     }
 }
 
@@ -60,7 +59,9 @@ std::span<const std::complex<double>> FftPlan::Output() const {
             static_cast<std::size_t>(size_ / 2 + 1)};
 }
 
-void FftPlan::Execute() { fftw_execute(static_cast<fftw_plan>(plan_)); }
+void FftPlan::Execute() {
+    fftw_execute(static_cast<fftw_plan>(plan_));
+}
 
 FftPlan& FftPlanCache::Plan(int size) {
     RequireFftSize(size);

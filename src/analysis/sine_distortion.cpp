@@ -7,7 +7,9 @@
 
 namespace {
 
-double PowerDb(double ratio) { return ratio > 0.0 ? 10.0 * std::log10(ratio) : SilenceDbfs; }
+double PowerDb(double ratio) {
+    return ratio > 0.0 ? 10.0 * std::log10(ratio) : SilenceDbfs;
+}
 
 // The bins [First, Last] of the spectrum, clipped to it.
 struct BinSpan {
@@ -15,7 +17,9 @@ struct BinSpan {
     std::ptrdiff_t Last = -1;
 };
 
-BinSpan Around(std::ptrdiff_t centre, int halfWidth) { return {centre - halfWidth, centre + halfWidth}; }
+BinSpan Around(std::ptrdiff_t centre, int halfWidth) {
+    return {centre - halfWidth, centre + halfWidth};
+}
 
 bool Contains(const BinSpan& span, std::ptrdiff_t bin) {
     return bin >= span.First && bin <= span.Last;
@@ -53,8 +57,8 @@ std::optional<SineDistortion> MeasureSineDistortion(const Spectrum& spectrum) {
     };
     const auto lastBin = static_cast<std::ptrdiff_t>(a.size()) - 1;
 
-    const BinSpan fundamental =
-        Around(static_cast<std::ptrdiff_t>(peak->Bin), FundamentalHalfWidth(spectrum.Window, spectrum.Size));
+    const BinSpan fundamental = Around(static_cast<std::ptrdiff_t>(peak->Bin),
+                                       FundamentalHalfWidth(spectrum.Window, spectrum.Size));
     std::vector<BinSpan> harmonicSpans;
     for (int order = LowestHarmonic; order <= HighestHarmonic; ++order) {
         const double hertz = order * peak->Hertz;

@@ -10,8 +10,7 @@ namespace {
 constexpr double RectangularTerms[] = {1.0};
 constexpr double HannTerms[] = {0.5, 0.5};
 constexpr double BlackmanHarrisTerms[] = {0.35875, 0.48829, 0.14128, 0.01168};
-constexpr double FlatTopTerms[] = {0.21557895, 0.41663158, 0.277263158, 0.083578947,
-                                   0.006947368};
+constexpr double FlatTopTerms[] = {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368};
 
 double Sinc(double x) {
     if (std::abs(x) < 1e-12) {

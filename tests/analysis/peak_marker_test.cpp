@@ -26,8 +26,8 @@ TEST(PeakMarker, ReadsASineBetweenBinsInEveryWindow) {
     const double binHertz = Rate / Size;
     FftPlanCache cache;
     for (const MarkerCase& c : cases) {
-        for (const double hertz : {1000.0, 1003.7, 171 * binHertz, 171.25 * binHertz,
-                                   171.5 * binHertz, 7919.3}) {
+        for (const double hertz :
+             {1000.0, 1003.7, 171 * binHertz, 171.25 * binHertz, 171.5 * binHertz, 7919.3}) {
             for (const double phase : {0.0, 0.9, 2.1, 4.4}) {
                 SCOPED_TRACE(std::string(WindowName(c.Window)) + " " + std::to_string(hertz) +
                              " Hz, phase " + std::to_string(phase));

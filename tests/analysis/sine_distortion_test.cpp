@@ -8,7 +8,9 @@
 
 namespace {
 
-double DbToAmplitude(double db) { return std::pow(10.0, db / 20); }
+double DbToAmplitude(double db) {
+    return std::pow(10.0, db / 20);
+}
 
 // 1 kHz with its second harmonic at -40 dB and its third at -50 dB:
 // THD = sqrt(0.01^2 + 0.00316^2) = 1.049 %, -39.59 dB.
@@ -69,8 +71,7 @@ TEST(SineDistortion, SnrOfASineInWhiteNoise) {
         AddWhiteNoise(x, std::sqrt(noisePower), 11);
         const auto figures = AnalyseSine(cache, x, c.Rate, Size);
         ASSERT_TRUE(figures);
-        const double bandShare =
-            (std::min(20000.0, c.Rate / 2) - 20.0) / (c.Rate / 2);
+        const double bandShare = (std::min(20000.0, c.Rate / 2) - 20.0) / (c.Rate / 2);
         const double expected = c.SnrDb - 10 * std::log10(bandShare);
         EXPECT_NEAR(figures->SnrDb, expected, 0.3);
         EXPECT_NEAR(figures->SinadDb, expected, 0.3);

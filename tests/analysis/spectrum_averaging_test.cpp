@@ -10,7 +10,9 @@ namespace {
 
 using Bins = std::vector<double>;
 
-Bins Amplitudes(std::span<const double> result) { return {result.begin(), result.end()}; }
+Bins Amplitudes(std::span<const double> result) {
+    return {result.begin(), result.end()};
+}
 
 // Averages are of power: amplitudes 1 and 0 average to sqrt(1/2), not 1/2.
 TEST(ExponentialAverage, WeighsEachSpectrumOneCountthOfPower) {

@@ -28,7 +28,8 @@ TEST(Spectrum, FullScaleSineReadsZeroDbfsInEveryWindow) {
     for (const double between : {0.0, 0.25, 0.5}) {
         const auto x = Tones({{(171 + between) * Rate / Size, 0.5, 1.0}}, Rate, Size);
         const Spectrum spectrum = ComputeSpectrum(cache, x, Rate, Size, WindowKind::FlatTop);
-        const double highest = *std::max_element(spectrum.Amplitude.begin(), spectrum.Amplitude.end());
+        const double highest =
+            *std::max_element(spectrum.Amplitude.begin(), spectrum.Amplitude.end());
         EXPECT_NEAR(AmplitudeToDbfs(highest), -6.0206, 0.02) << between;
     }
 }
@@ -37,8 +38,8 @@ TEST(Spectrum, SixteenBitSamplesAreScaledToFullScale) {
     FftPlanCache cache;
     constexpr int Size = 1024;
     const auto x = To16Bit(Tones({{64 * Rate / Size, 0.25, 0.0}}, Rate, Size));
-    const Spectrum spectrum = ComputeSpectrum(cache, std::span<const std::int16_t>(x), Rate, Size,
-                                              WindowKind::Hann);
+    const Spectrum spectrum =
+        ComputeSpectrum(cache, std::span<const std::int16_t>(x), Rate, Size, WindowKind::Hann);
     EXPECT_NEAR(AmplitudeToDbfs(spectrum.Amplitude[64]), -12.041, 0.01);
 }
 
