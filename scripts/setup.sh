@@ -13,7 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils sox libpulse-dev
   desktop-file-utils libxml2-utils
   libclang-rt-14-dev
-  libsndfile1-dev libsoxr-dev
+  libsndfile1-dev libsoxr-dev libfftw3-dev
 )
 
 missing=()
