@@ -366,6 +366,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 SaveScreenPng(program_, paintBox_->Picture());
             } else if (ctrl && key->key() == Qt::Key_C) {
                 CopyScreenToClipboard(paintBox_->Picture());
+            } else if (ctrl && key->key() == Qt::Key_O) {
+                MeasureCtrlKeyPress(program_, 'O');
             } else {
                 const QString text = key->text();
                 if (text.size() == 1 && text.at(0).unicode() < 128)

@@ -8,6 +8,9 @@
 #include "program/measure/text_strip.h"
 
 enum class TriggerMode { Free, Rising, Falling };
+// Auto runs free without a crossing; Normal keeps the last triggered screen;
+// Single holds the first triggered screen after it was armed.
+enum class SweepMode { Auto, Normal, Single };
 
 struct MeasureValues {
     TriggerMode Trigger = TriggerMode::Free;
@@ -17,6 +20,19 @@ struct MeasureValues {
     // The newest captured samples, at most two screens, kept while the trigger is
     // on: the screen shown is picked from them.
     std::vector<std::int16_t> TriggerHistory;
+    SweepMode Sweep = SweepMode::Auto;
+    // Set once the sweep key is used: from then on the label names the sweep, Auto too.
+    bool SweepNamed = false;
+    // Normal: no crossing was found in the newest frame's search.
+    bool SweepWaiting = false;
+    // Single: the screen is held (otherwise armed).
+    bool SweepHeld = false;
+    // Normal and Single: the last triggered screen, shown while no new one comes.
+    std::vector<std::int16_t> HeldScreen;
+    // Samples added to the history since the scope started: the history's last
+    // sample is number HistoryEnd - 1. ArmedAt is the first one a Single may take.
+    std::uint64_t HistoryEnd = 0;
+    std::uint64_t ArmedAt = 0;
     // The rendered trigger state and readout line; the readout is measured again
     // when ReadoutInterval has passed since ReadoutTick (the timer's clock).
     TextStrip TriggerLabel;

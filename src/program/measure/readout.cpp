@@ -47,12 +47,30 @@ void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) 
     drawing.LineTo(left - 10, y - 4);
 }
 
+const char* SweepText(const Program& program) {
+    switch (program.Sweep) {
+        case SweepMode::Normal:
+            return program.SweepWaiting ? "normal wait" : "normal";
+        case SweepMode::Single:
+            return program.SweepHeld ? "single held" : "single armed";
+        case SweepMode::Auto:
+            break;
+    }
+    return "auto";
+}
+
 }  // namespace
 
 std::string TriggerStateText(const Program& program) {
     return TriggerText(
         program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
         program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
+}
+
+std::string TriggerLabelText(const Program& program) {
+    // Until the sweep key is used the label reads as it always has.
+    if (program.Sweep == SweepMode::Auto && !program.SweepNamed) return TriggerStateText(program);
+    return TriggerStateText(program) + " " + SweepText(program);
 }
 
 ScreenReading MeasureScreen(const Program& program) {
@@ -83,7 +101,7 @@ void DrawMeasureLayer(Program& program) {
     if (trigger) {
         DrawLevelMarker(program, left, centreY);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
-        program.TriggerLabel.Set(TriggerStateText(program), LabelFontHeight, program.BackColor);
+        program.TriggerLabel.Set(TriggerLabelText(program), LabelFontHeight, program.BackColor);
         program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());
     }
     if (readout) {

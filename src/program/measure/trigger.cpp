@@ -30,6 +30,58 @@ void ShowNewestScreen(Program& program) {
     ShowFromHistory(program, held - count, count);
 }
 
+EdgeDirection Direction(const Program& program) {
+    return program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising;
+}
+
+// Keeps the screen shown now, to be shown again while no new crossing comes.
+void KeepShownScreen(Program& program) {
+    const std::int16_t* shown = program.ScopeBuffer.Samples();
+    const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
+    program.HeldScreen.assign(shown, shown + count);
+}
+
+void ShowHeldScreen(Program& program) {
+    const std::size_t room = program.ScopeBuffer.ByteSize() / sizeof(std::int16_t);
+    const std::size_t count = std::min(program.HeldScreen.size(), room);
+    if (count > 0) {
+        std::memcpy(program.ScopeBuffer.Samples(), program.HeldScreen.data(),
+                    count * sizeof(std::int16_t));
+    }
+    program.SampleCount = static_cast<std::int32_t>(count);
+}
+
+// The oldest crossing at or after `from` when it has a full screen after it, or -1:
+// the first crossing after arming is the one a Single takes, so a later one never
+// stands in for it while it still waits for its screen.
+std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
+    const std::vector<std::int16_t>& history = program.TriggerHistory;
+    const std::size_t screen = ScreenLength(program);
+    if (screen == 0 || history.size() < screen) return -1;
+    const std::size_t last = history.size() - screen;
+    CrossingArm arm(program.TriggerLevel, TriggerHysteresis, Direction(program));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (!arm.Step(history[i]) || i < from) continue;
+        return i <= last ? static_cast<std::ptrdiff_t>(i) : -1;
+    }
+    return -1;
+}
+
+// An armed Single takes the first crossing after arming into HeldScreen.
+void CatchSingleScreen(Program& program) {
+    if (program.Sweep != SweepMode::Single || program.SweepHeld) return;
+    const std::size_t held = program.TriggerHistory.size();
+    const std::uint64_t historyStart = program.HistoryEnd >= held ? program.HistoryEnd - held : 0;
+    const std::size_t from = program.ArmedAt > historyStart
+                                 ? static_cast<std::size_t>(program.ArmedAt - historyStart)
+                                 : 0;
+    const std::ptrdiff_t start = FirstCrossingFrom(program, from);
+    if (start < 0) return;
+    const auto first = program.TriggerHistory.begin() + start;
+    program.HeldScreen.assign(first, first + static_cast<std::ptrdiff_t>(ScreenLength(program)));
+    program.SweepHeld = true;
+}
+
 }  // namespace
 
 void CycleTrigger(Program& program) {
@@ -40,6 +92,7 @@ void CycleTrigger(Program& program) {
             const std::int16_t* shown = program.ScopeBuffer.Samples();
             const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
             program.TriggerHistory.assign(shown, shown + count);
+            program.HistoryEnd += count;
             break;
         }
         case TriggerMode::Rising:
@@ -47,6 +100,9 @@ void CycleTrigger(Program& program) {
             break;
         case TriggerMode::Falling:
             program.Trigger = TriggerMode::Free;
+            // Normal and Single need an edge.
+            program.Sweep = SweepMode::Auto;
+            program.SweepHeld = false;
             // Free running goes on from the newest samples, not from the last
             // triggered screen.
             if (program.Mode == OperatingMode::ScopeRunning) ShowNewestScreen(program);
@@ -55,15 +111,55 @@ void CycleTrigger(Program& program) {
     }
 }
 
+void CycleSweep(Program& program) {
+    program.SweepNamed = true;
+    switch (program.Sweep) {
+        case SweepMode::Auto:
+            program.Sweep = SweepMode::Normal;
+            break;
+        case SweepMode::Normal:
+            program.Sweep = SweepMode::Single;
+            break;
+        case SweepMode::Single:
+            program.Sweep = SweepMode::Auto;
+            program.SweepHeld = false;
+            return;
+    }
+    if (program.Trigger == TriggerMode::Free) CycleTrigger(program);
+    KeepShownScreen(program);
+    program.SweepHeld = false;
+    program.SweepWaiting = false;
+    program.ArmedAt = program.HistoryEnd;
+}
+
+void ArmSingle(Program& program) {
+    if (program.Sweep != SweepMode::Single) return;
+    program.SweepHeld = false;
+    program.ArmedAt = program.HistoryEnd;
+}
+
+void ForceTrigger(Program& program) {
+    if (program.Sweep == SweepMode::Auto || program.Mode != OperatingMode::ScopeRunning) return;
+    ShowNewestScreen(program);
+    KeepShownScreen(program);
+    program.SweepWaiting = false;
+    if (program.Sweep == SweepMode::Single) program.SweepHeld = true;
+}
+
 void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count) {
     if (program.Trigger == TriggerMode::Free || count == 0) return;
     const std::size_t keep = 2 * ScreenLength(program);
     std::vector<std::int16_t>& history = program.TriggerHistory;
-    if (count >= keep) {
+    program.HistoryEnd += count;
+    const bool armed = program.Sweep == SweepMode::Single && !program.SweepHeld;
+    if (count >= keep && !armed) {
         history.assign(samples + (count - keep), samples + count);
         return;
     }
     history.insert(history.end(), samples, samples + count);
+    // Before the oldest samples go, so that a block longer than the history
+    // cannot carry the first crossing away.
+    CatchSingleScreen(program);
     if (history.size() > keep) {
         history.erase(history.begin(),
                       history.begin() + static_cast<std::ptrdiff_t>(history.size() - keep));
@@ -76,25 +172,38 @@ void ForgetTriggerHistory(Program& program) {
 
 void ShowTriggeredScreen(Program& program) {
     if (program.Trigger == TriggerMode::Free) return;
+    if (program.Sweep == SweepMode::Single) {
+        CatchSingleScreen(program);
+        ShowHeldScreen(program);
+        return;
+    }
+    const bool normal = program.Sweep == SweepMode::Normal;
     const std::size_t screen = ScreenLength(program);
     const std::size_t held = program.TriggerHistory.size();
     if (screen == 0 || held < screen) {
-        ShowNewestScreen(program);
+        program.SweepWaiting = normal;
+        if (normal) {
+            ShowHeldScreen(program);
+        } else {
+            ShowNewestScreen(program);
+        }
         return;
     }
     // The newest crossing that still has a full screen after it, within the last
     // two screens of data.
     const std::size_t last = held - screen;
     const std::size_t first = held > 2 * screen ? held - 2 * screen : 0;
-    const EdgeDirection direction =
-        program.Trigger == TriggerMode::Rising ? EdgeDirection::Rising : EdgeDirection::Falling;
     const std::ptrdiff_t start =
         NewestCrossingIn(std::span<const std::int16_t>(program.TriggerHistory),
-                         program.TriggerLevel, TriggerHysteresis, direction, first, last);
-    if (start < 0) {
-        ShowNewestScreen(program);
-    } else {
+                         program.TriggerLevel, TriggerHysteresis, Direction(program), first, last);
+    program.SweepWaiting = normal && start < 0;
+    if (start >= 0) {
         ShowFromHistory(program, static_cast<std::size_t>(start), screen);
+        if (normal) KeepShownScreen(program);
+    } else if (normal) {
+        ShowHeldScreen(program);
+    } else {
+        ShowNewestScreen(program);
     }
 }
 

@@ -17,6 +17,12 @@ constexpr double TriggerHysteresis = 655.0;
 
 // Free → Rising → Falling → Free.
 void CycleTrigger(Program& program);
+// Auto → Normal → Single → Auto; Normal and Single turn a Free trigger to Rising.
+void CycleSweep(Program& program);
+// Single: forgets the held screen's claim and waits for the next crossing.
+void ArmSingle(Program& program);
+// Normal and Single: shows the newest screen at once, as if it were triggered.
+void ForceTrigger(Program& program);
 // Adds newly captured samples to the history while the trigger is on.
 void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count);
 // Forgets the samples kept: the next screens are picked from samples added later.

@@ -74,6 +74,18 @@ const char* TriggerText(TriggerMode mode) {
     return "free";
 }
 
+const char* SweepText(SweepMode mode) {
+    switch (mode) {
+        case SweepMode::Normal:
+            return "normal";
+        case SweepMode::Single:
+            return "single";
+        case SweepMode::Auto:
+            break;
+    }
+    return "auto";
+}
+
 const char* ChannelText(ChannelChoice choice) {
     switch (choice) {
         case ChannelChoice::Second:
@@ -116,6 +128,20 @@ const std::vector<KeptSetting> Table = {
                                         TriggerMode::Falling}) {
              if (text != TriggerText(mode)) continue;
              p.Trigger = mode;
+             return true;
+         }
+         return false;
+     }},
+    {"measure/sweep", [](const Program& p) { return std::string(SweepText(p.Sweep)); },
+     [](Program& p, const std::string& text) {
+         for (const SweepMode mode : {SweepMode::Auto, SweepMode::Normal, SweepMode::Single}) {
+             if (text != SweepText(mode)) continue;
+             p.Sweep = mode;
+             p.SweepNamed = mode != SweepMode::Auto;
+             // Normal and Single need an edge; a Single comes back armed.
+             if (mode != SweepMode::Auto && p.Trigger == TriggerMode::Free) {
+                 p.Trigger = TriggerMode::Rising;
+             }
              return true;
          }
          return false;

@@ -1,0 +1,176 @@
+// The sweep modes of the trigger on the virtual sound device: Single holds the
+// first burst after it was armed, Normal keeps its last screen through silence,
+// the force key, and the label that names the sweep.
+#include <cmath>
+#include <numbers>
+
+#include "program/measure/measure_keys.h"
+#include "program/measure/readout.h"
+#include "program/measure/trigger.h"
+#include "program/program_fixture.h"
+
+namespace {
+
+constexpr double Rate = 22050.0;  // the virtual scope's rate at start
+
+// `before` samples of silence, `toneMs` of a sine starting downwards (so its first
+// rising crossing of 0 comes half a period in), then silence up to `loopMs`.
+VirtualSignal Burst(std::size_t before, double toneMs, double loopMs, double hertz) {
+    VirtualSignal signal;
+    signal.kind = VirtualSignal::Kind::WavFile;
+    const auto total = static_cast<std::size_t>(loopMs * Rate / 1000);
+    const auto tone = static_cast<std::size_t>(toneMs * Rate / 1000);
+    signal.wavSamples.assign(total, 0);
+    for (std::size_t i = 0; i < tone; ++i) {
+        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / Rate;
+        signal.wavSamples[before + i] =
+            static_cast<std::int16_t>(std::lrint(-16000 * std::sin(phase)));
+    }
+    return signal;
+}
+
+// The first rising crossing of 0 in `samples` after they were below -655.
+std::size_t FirstRisingCrossing(const std::vector<std::int16_t>& samples) {
+    bool below = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] < -TriggerHysteresis) below = true;
+        if (below && samples[i] >= 0) return i;
+    }
+    return samples.size();
+}
+
+class SweepTest : public ProgramFixture {
+  protected:
+    std::vector<std::int16_t> Shown() const {
+        const std::int16_t* s = program.ScopeBuffer.Samples();
+        return {s, s + program.SampleCount};
+    }
+    // The shown screen as it starts at `offset` of the looped signal.
+    std::vector<std::int16_t> LoopFrom(const VirtualSignal& signal, std::size_t offset) const {
+        std::vector<std::int16_t> screen;
+        for (std::int32_t i = 0; i < program.ScreenSamples; ++i) {
+            screen.push_back(signal.wavSamples[(offset + static_cast<std::size_t>(i)) %
+                                               signal.wavSamples.size()]);
+        }
+        return screen;
+    }
+    std::string Label() const { return TriggerLabelText(program); }
+};
+
+TEST_F(SweepTest, SingleHoldsTheFirstBurstUntilArmedAgain) {
+    // A 5 ms burst every 700 ms, 300 ms into the loop.
+    const VirtualSignal burst = Burst(6615, 5, 700, 1000);
+    sound.SetSignal(burst);
+    Start();
+    MeasureKeyPress(program, 'N');
+    MeasureKeyPress(program, 'N');
+    ASSERT_EQ(program.Sweep, SweepMode::Single);
+    EXPECT_EQ(program.Trigger, TriggerMode::Rising);
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v single armed");
+    const std::vector<std::int16_t> held = LoopFrom(burst, FirstRisingCrossing(burst.wavSamples));
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s: three bursts
+        Tick(20);
+        if (frame * 20 < 450) continue;  // the first burst has its screen after 430 ms
+        ASSERT_EQ(Label(), "trig \u2191 0.0000 v single held") << frame;
+        ASSERT_EQ(Shown(), held) << frame;
+    }
+    // Armed again, the screen stays until the next burst fills it.
+    MeasureKeyPress(program, 'O');
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v single armed");
+    Tick(20);
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v single armed");
+    EXPECT_EQ(Shown(), held);
+    for (int frame = 0; frame < 40 && !program.SweepHeld; ++frame) Tick(20);
+    EXPECT_TRUE(program.SweepHeld);
+    EXPECT_EQ(Shown(), held);
+    // Leaving Single lets the scope run again: the newest screen is silence.
+    MeasureKeyPress(program, 'N');
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v auto");
+    for (int frame = 0; frame < 20; ++frame) Tick(20);
+    EXPECT_EQ(Shown(),
+              std::vector<std::int16_t>(static_cast<std::size_t>(program.ScreenSamples), 0));
+}
+
+TEST_F(SweepTest, SingleTakesTheFirstCrossingEvenWhenFramesComeLate) {
+    // A burst every 40 ms and frames 120 ms apart: when the first burst after
+    // arming has its screen, several later ones have come too.
+    const VirtualSignal bursts = Burst(220, 5, 40, 1000);
+    sound.SetSignal(bursts);
+    Start();
+    Tick(20);
+    MeasureKeyPress(program, 'N');
+    MeasureKeyPress(program, 'N');
+    const std::uint64_t armedAt = program.HistoryEnd;
+    Tick(120);
+    Tick(120);
+    ASSERT_TRUE(program.SweepHeld);
+    // The first burst after arming, in the loop of 882 samples.
+    std::size_t crossing = FirstRisingCrossing(bursts.wavSamples);
+    while (crossing < armedAt) crossing += bursts.wavSamples.size();
+    EXPECT_EQ(Shown(), LoopFrom(bursts, crossing));
+}
+
+TEST_F(SweepTest, NormalKeepsTheLastScreenThroughSilence) {
+    // 1 s of 440 Hz, then 3 s of silence.
+    const VirtualSignal toneThenSilence = Burst(0, 1000, 4000, 440);
+    sound.SetSignal(toneThenSilence);
+    Start();
+    MeasureKeyPress(program, 'N');
+    ASSERT_EQ(program.Sweep, SweepMode::Normal);
+    for (int frame = 0; frame < 45; ++frame) Tick(20);  // 900 ms of the tone
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v normal");
+    const std::vector<std::int16_t> last = Shown();
+    ASSERT_EQ(last.size(), static_cast<std::size_t>(program.ScreenSamples));
+    ASSERT_GT(*std::max_element(last.begin(), last.end()), 15000);
+    for (int frame = 0; frame < 30; ++frame) Tick(20);  // the tone has ended
+    const std::vector<std::int16_t> lastOfTone = Shown();
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s of silence
+        Tick(20);
+        ASSERT_EQ(Label(), "trig \u2191 0.0000 v normal wait") << frame;
+        ASSERT_EQ(Shown(), lastOfTone) << frame;
+    }
+    ASSERT_GT(*std::max_element(lastOfTone.begin(), lastOfTone.end()), 15000);
+    // Ctrl+O forces the newest screen: silence.
+    MeasureCtrlKeyPress(program, 'O');
+    EXPECT_EQ(Shown(),
+              std::vector<std::int16_t>(static_cast<std::size_t>(program.ScreenSamples), 0));
+}
+
+TEST_F(SweepTest, ForceHoldsASingleAtOnce) {
+    sound.SetSignal(Burst(0, 0, 1000, 1000));  // silence only
+    Start();
+    MeasureKeyPress(program, 'N');
+    MeasureKeyPress(program, 'N');
+    for (int frame = 0; frame < 20; ++frame) Tick(20);
+    EXPECT_FALSE(program.SweepHeld);
+    MeasureCtrlKeyPress(program, 'O');
+    EXPECT_TRUE(program.SweepHeld);
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v single held");
+}
+
+TEST_F(SweepTest, KeysCycleTheSweepAndAFreeTriggerEndsIt) {
+    Start();
+    EXPECT_EQ(program.Sweep, SweepMode::Auto);
+    MeasureKeyPress(program, 'T');
+    // Until the sweep key is used, the label is the plain trigger state.
+    EXPECT_EQ(Label(), TriggerStateText(program));
+    const std::vector<SweepMode> cycle{SweepMode::Normal, SweepMode::Single, SweepMode::Auto,
+                                       SweepMode::Normal};
+    for (const SweepMode expected : cycle) {
+        MeasureKeyPress(program, 'N');
+        EXPECT_EQ(program.Sweep, expected);
+    }
+    EXPECT_EQ(Label(), "trig \u2191 0.0000 v normal");
+    // The trigger back to Free takes the sweep back to Auto.
+    MeasureKeyPress(program, 'T');
+    MeasureKeyPress(program, 'T');
+    EXPECT_EQ(program.Trigger, TriggerMode::Free);
+    EXPECT_EQ(program.Sweep, SweepMode::Auto);
+    // O and Ctrl+O do nothing in Auto.
+    MeasureKeyPress(program, 'O');
+    MeasureCtrlKeyPress(program, 'O');
+    EXPECT_EQ(program.Sweep, SweepMode::Auto);
+    EXPECT_EQ(program.Trigger, TriggerMode::Free);
+}
+
+}  // namespace
