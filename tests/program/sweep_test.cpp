@@ -1,13 +1,17 @@
 // The sweep modes of the trigger on the virtual sound device: Single holds the
 // first burst after it was armed, Normal keeps its last screen through silence,
 // the force key, and the label that names the sweep.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "drawing/memory_surface.h"
 #include "program/measure/measure_keys.h"
 #include "program/measure/readout.h"
 #include "program/measure/trigger.h"
 #include "program/program_fixture.h"
+#include "program/scope/trace.h"
 
 namespace {
 
@@ -171,6 +175,110 @@ TEST_F(SweepTest, KeysCycleTheSweepAndAFreeTriggerEndsIt) {
     MeasureCtrlKeyPress(program, 'O');
     EXPECT_EQ(program.Sweep, SweepMode::Auto);
     EXPECT_EQ(program.Trigger, TriggerMode::Free);
+}
+
+class TriggerPoint : public SweepTest, public testing::WithParamInterface<int> {
+  protected:
+    std::size_t Pre() const {
+        return static_cast<std::size_t>(program.ScreenSamples) *
+               static_cast<std::size_t>(GetParam()) / 100;
+    }
+    void SetPoint() {
+        for (int step = 0; step < GetParam() / 10; ++step) MeasureKeyPress(program, ']');
+        ASSERT_EQ(program.TriggerPointPercent, GetParam());
+    }
+};
+
+TEST_P(TriggerPoint, SingleShowsTheSilenceBeforeTheBurst) {
+    const VirtualSignal burst = Burst(6615, 5, 700, 1000);
+    sound.SetSignal(burst);
+    Start();
+    SetPoint();
+    MeasureKeyPress(program, 'N');
+    MeasureKeyPress(program, 'N');
+    for (int frame = 0; frame < 30; ++frame) Tick(20);
+    ASSERT_TRUE(program.SweepHeld);
+    const std::size_t crossing = FirstRisingCrossing(burst.wavSamples);
+    EXPECT_EQ(Shown(), LoopFrom(burst, crossing - Pre()));
+    // Left of the crossing: the burst's first half period, and silence before it.
+    const std::vector<std::int16_t> shown = Shown();
+    const std::size_t silent = Pre() > crossing - 6615 ? Pre() - (crossing - 6615) : 0;
+    EXPECT_EQ(std::count(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(silent), 0),
+              static_cast<std::ptrdiff_t>(silent));
+    EXPECT_DOUBLE_EQ(TriggerTimeOffset(program), -static_cast<double>(Pre()) / Rate);
+}
+
+TEST_P(TriggerPoint, AutoPutsEveryCrossingAtThePoint) {
+    VirtualSignal tone;
+    tone.frequency = 440;
+    sound.SetSignal(tone);
+    Start();
+    SetPoint();
+    MeasureKeyPress(program, 'T');
+    for (int frame = 0; frame < 30; ++frame) {
+        Tick(frame % 3 == 0 ? 27 : 20);
+        if (program.TriggerHistory.size() < 2u * static_cast<std::size_t>(program.ScreenSamples))
+            continue;
+        const std::vector<std::int16_t> shown = Shown();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(program.ScreenSamples));
+        if (Pre() > 0) {
+            EXPECT_LT(shown[Pre() - 1], 0) << frame;
+        }
+        EXPECT_GE(shown[Pre()], 0) << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Percent, TriggerPoint, testing::Values(0, 50, 90));
+
+TEST_F(SweepTest, TriggerPointStepsStayWithinTheScreen) {
+    Start();
+    MeasureKeyPress(program, '[');
+    EXPECT_EQ(program.TriggerPointPercent, 0);
+    for (int step = 0; step < 12; ++step) MeasureKeyPress(program, ']');
+    EXPECT_EQ(program.TriggerPointPercent, 100);
+    MeasureKeyPress(program, '[');
+    EXPECT_EQ(program.TriggerPointPercent, 90);
+    // The trigger off, the time labels count from the screen's left edge.
+    EXPECT_EQ(TriggerTimeOffset(program), 0.0);
+}
+
+TEST_F(SweepTest, TriggerPointMarkerAndTimeLabelsDrawOnlyInTheirPlaces) {
+    MemorySurface surface{626, 396};
+    VirtualSignal tone;
+    sound.SetSignal(tone);
+    Start();
+    program.Form.PaintBox1.Surface = &surface;
+    MeasureKeyPress(program, 'T');
+    for (int frame = 0; frame < 20; ++frame) Tick(20);
+    program.Form.StartOscBtn.Click();  // frozen: the frames differ only by what is drawn
+    const auto render = [&] {
+        ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+        const BMFast& bitmap = *program.Drawing.DrawBitmap;
+        return std::vector<std::uint8_t>(bitmap.Bits,
+                                         bitmap.Bits + bitmap.Width * bitmap.Height * 4);
+    };
+    const std::vector<std::uint8_t> atEdge = render();
+    for (int step = 0; step < 5; ++step) MeasureKeyPress(program, ']');
+    const std::vector<std::uint8_t> atHalf = render();
+    const BMFast& bitmap = *program.Drawing.DrawBitmap;
+    const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
+    const std::int32_t pointX = left + program.ScreenSamples / 2 / program.SamplesPerPixel;
+    bool marker = false;
+    bool labels = false;
+    for (std::size_t i = 0; i < atEdge.size(); i += 4) {
+        if (std::memcmp(&atEdge[i], &atHalf[i], 4) == 0) continue;
+        const auto x = static_cast<std::int32_t>(i / 4) % bitmap.Width;
+        const std::int32_t y = bitmap.Height - 1 - static_cast<std::int32_t>(i / 4) / bitmap.Width;
+        const bool inMarker = y <= 8 && std::abs(x - pointX) <= 4;
+        const bool inLabels = y >= bitmap.Height - 40 && y < bitmap.Height - 20;
+        ASSERT_TRUE(inMarker || inLabels) << x << ", " << y;
+        marker = marker || inMarker;
+        labels = labels || inLabels;
+    }
+    EXPECT_TRUE(marker && labels);
+    // Back at the edge: the frame is the one of before, pixel for pixel.
+    for (int step = 0; step < 5; ++step) MeasureKeyPress(program, '[');
+    EXPECT_EQ(render(), atEdge);
 }
 
 }  // namespace

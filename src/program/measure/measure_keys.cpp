@@ -14,6 +14,12 @@ void MeasureKeyPress(Program& program, char key) {
         case 'O':
             ArmSingle(program);
             break;
+        case '[':
+            MoveTriggerPoint(program, -1);
+            break;
+        case ']':
+            MoveTriggerPoint(program, 1);
+            break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;
             program.ReadoutLine.Clear();  // measured at once when shown again

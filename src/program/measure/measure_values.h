@@ -33,6 +33,9 @@ struct MeasureValues {
     // sample is number HistoryEnd - 1. ArmedAt is the first one a Single may take.
     std::uint64_t HistoryEnd = 0;
     std::uint64_t ArmedAt = 0;
+    // Where the crossing sits on screen, in percent of its width from the left
+    // edge: the samples before it come from the history.
+    std::int32_t TriggerPointPercent = 0;
     // The rendered trigger state and readout line; the readout is measured again
     // when ReadoutInterval has passed since ReadoutTick (the timer's clock).
     TextStrip TriggerLabel;

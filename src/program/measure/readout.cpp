@@ -1,5 +1,6 @@
 #include "program/measure/readout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -45,6 +46,21 @@ void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) 
     drawing.LineTo(left - 1, y);
     drawing.LineTo(left - 10, y + 4);
     drawing.LineTo(left - 10, y - 4);
+}
+
+// A small arrow above the grid, its tip pointing down at the trigger point.
+void DrawTriggerPointMarker(Program& program, std::int32_t left) {
+    if (program.TriggerPointPercent == 0 || program.SamplesPerPixel <= 0) return;
+    DrawingState& drawing = program.Drawing;
+    const std::int64_t pre = static_cast<std::int64_t>(std::max(program.ScreenSamples, 0)) *
+                             program.TriggerPointPercent / 100;
+    const auto x = static_cast<std::int32_t>(left + pre / program.SamplesPerPixel);
+    drawing.SetPenWidth(1, 1.0);
+    drawing.SetDrawColor(MarkerColor);
+    drawing.MoveTo(x - 4, 1);
+    drawing.LineTo(x, 8);
+    drawing.LineTo(x + 4, 1);
+    drawing.LineTo(x - 4, 1);
 }
 
 const char* SweepText(const Program& program) {
@@ -100,6 +116,7 @@ void DrawMeasureLayer(Program& program) {
     const std::int32_t centreY = drawing.ClipRect.Height / 2;
     if (trigger) {
         DrawLevelMarker(program, left, centreY);
+        DrawTriggerPointMarker(program, left);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
         program.TriggerLabel.Set(TriggerLabelText(program), LabelFontHeight, program.BackColor);
         program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());

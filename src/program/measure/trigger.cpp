@@ -30,6 +30,11 @@ void ShowNewestScreen(Program& program) {
     ShowFromHistory(program, held - count, count);
 }
 
+// The samples shown before the crossing.
+std::size_t PreTrigger(const Program& program) {
+    return ScreenLength(program) * static_cast<std::size_t>(program.TriggerPointPercent) / 100;
+}
+
 EdgeDirection Direction(const Program& program) {
     return program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising;
 }
@@ -51,18 +56,22 @@ void ShowHeldScreen(Program& program) {
     program.SampleCount = static_cast<std::int32_t>(count);
 }
 
-// The oldest crossing at or after `from` when it has a full screen after it, or -1:
+// Where the screen of the oldest crossing at or after `from` starts, when the
+// history holds all of that screen, or -1:
 // the first crossing after arming is the one a Single takes, so a later one never
 // stands in for it while it still waits for its screen.
 std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
     const std::vector<std::int16_t>& history = program.TriggerHistory;
     const std::size_t screen = ScreenLength(program);
     if (screen == 0 || history.size() < screen) return -1;
-    const std::size_t last = history.size() - screen;
+    const std::size_t pre = PreTrigger(program);
+    const std::size_t last = history.size() - (screen - pre);
     CrossingArm arm(program.TriggerLevel, TriggerHysteresis, Direction(program));
     for (std::size_t i = 0; i < history.size(); ++i) {
-        if (!arm.Step(history[i]) || i < from) continue;
-        return i <= last ? static_cast<std::ptrdiff_t>(i) : -1;
+        // A crossing without its samples before it (the capture had just begun)
+        // cannot be placed at the trigger point.
+        if (!arm.Step(history[i]) || i < from || i < pre) continue;
+        return i <= last ? static_cast<std::ptrdiff_t>(i - pre) : -1;
     }
     return -1;
 }
@@ -85,6 +94,8 @@ void CatchSingleScreen(Program& program) {
 }  // namespace
 
 void CycleTrigger(Program& program) {
+    // The time labels count from the crossing only while the trigger is on.
+    if (program.TriggerPointPercent != 0) program.GridDirty = true;
     switch (program.Trigger) {
         case TriggerMode::Free: {
             program.Trigger = TriggerMode::Rising;
@@ -189,22 +200,38 @@ void ShowTriggeredScreen(Program& program) {
         }
         return;
     }
-    // The newest crossing that still has a full screen after it, within the last
-    // two screens of data.
-    const std::size_t last = held - screen;
-    const std::size_t first = held > 2 * screen ? held - 2 * screen : 0;
+    // The newest crossing that still has the rest of the screen after it and the
+    // samples before the trigger point before it, within the last two screens.
+    const std::size_t pre = PreTrigger(program);
+    const std::size_t last = held - (screen - pre);
+    const std::size_t first = std::max(held > 2 * screen ? held - 2 * screen : 0, pre);
     const std::ptrdiff_t start =
         NewestCrossingIn(std::span<const std::int16_t>(program.TriggerHistory),
                          program.TriggerLevel, TriggerHysteresis, Direction(program), first, last);
     program.SweepWaiting = normal && start < 0;
     if (start >= 0) {
-        ShowFromHistory(program, static_cast<std::size_t>(start), screen);
+        ShowFromHistory(program, static_cast<std::size_t>(start) - pre, screen);
         if (normal) KeepShownScreen(program);
     } else if (normal) {
         ShowHeldScreen(program);
     } else {
         ShowNewestScreen(program);
     }
+}
+
+void MoveTriggerPoint(Program& program, std::int32_t steps) {
+    const std::int32_t percent = std::clamp(program.TriggerPointPercent + 10 * steps, 0, 100);
+    if (percent == program.TriggerPointPercent) return;
+    program.TriggerPointPercent = percent;
+    program.GridDirty = true;  // the time labels count from the crossing
+}
+
+double TriggerTimeOffset(const Program& program) {
+    if (program.Trigger == TriggerMode::Free || program.TriggerPointPercent == 0 ||
+        program.SampleRate <= 0) {
+        return 0.0;
+    }
+    return -static_cast<double>(PreTrigger(program)) / program.SampleRate;
 }
 
 void SetTriggerLevelAtRow(Program& program, std::int32_t y) {

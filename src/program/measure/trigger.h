@@ -29,5 +29,10 @@ void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size
 void ForgetTriggerHistory(Program& program);
 // Fills ScopeBuffer with the screen to show from the history (trigger on only).
 void ShowTriggeredScreen(Program& program);
+// Moves the trigger point by `steps` of 10 % of the screen, within 0 to 100 %.
+void MoveTriggerPoint(Program& program, std::int32_t steps);
+// The time of the screen's left edge from the crossing: negative while the trigger
+// is on with its point right of the edge, 0 otherwise.
+double TriggerTimeOffset(const Program& program);
 // Sets the level to the sample value drawn at row y of the paint box.
 void SetTriggerLevelAtRow(Program& program, std::int32_t y);

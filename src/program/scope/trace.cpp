@@ -6,6 +6,7 @@
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/readout.h"
+#include "program/measure/trigger.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
@@ -183,7 +184,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
                     program.Audio.CaptureFormat.nSamplesPerSec > 0
                 ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
                       program.Audio.CaptureFormat.nSamplesPerSec
-                : 0.0;
+                : TriggerTimeOffset(program);
         DrawVoltAxis(program);
         DrawTimeAxis(program);
         program.GridDirty = false;

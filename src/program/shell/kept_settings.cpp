@@ -146,6 +146,16 @@ const std::vector<KeptSetting> Table = {
          }
          return false;
      }},
+    {"measure/triggerPoint",
+     [](const Program& p) { return std::to_string(p.TriggerPointPercent); },
+     [](Program& p, const std::string& text) {
+         std::int64_t percent = 0;
+         if (!ParseInteger(text, percent) || percent < 0 || percent > 100 || percent % 10 != 0) {
+             return false;
+         }
+         p.TriggerPointPercent = static_cast<std::int32_t>(percent);
+         return true;
+     }},
     {"measure/triggerLevel", [](const Program& p) { return NumberText(p.TriggerLevel); },
      [](Program& p, const std::string& text) {
          double level = 0.0;
