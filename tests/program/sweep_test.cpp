@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <set>
 
 #include "drawing/memory_surface.h"
 #include "program/measure/measure_keys.h"
@@ -59,6 +60,18 @@ class SweepTest : public ProgramFixture {
         return screen;
     }
     std::string Label() const { return TriggerLabelText(program); }
+    // The different screens shown over 40 uneven frames, once the history is full.
+    std::set<std::vector<std::int16_t>> ScreensShown() {
+        std::set<std::vector<std::int16_t>> screens;
+        for (int frame = 0; frame < 40; ++frame) {
+            Tick(frame % 3 == 0 ? 27 : 20);
+            if (program.TriggerHistory.size() <
+                2u * static_cast<std::size_t>(program.ScreenSamples))
+                continue;
+            screens.insert(Shown());
+        }
+        return screens;
+    }
 };
 
 TEST_F(SweepTest, SingleHoldsTheFirstBurstUntilArmedAgain) {
@@ -279,6 +292,47 @@ TEST_F(SweepTest, TriggerPointMarkerAndTimeLabelsDrawOnlyInTheirPlaces) {
     // Back at the edge: the frame is the one of before, pixel for pixel.
     for (int step = 0; step < 5; ++step) MeasureKeyPress(program, '[');
     EXPECT_EQ(render(), atEdge);
+}
+
+// Per period of 220 samples (about 100 Hz): a sine cycle of 0.5 of full scale,
+// then one of 0.2, both starting downwards: two rising crossings of 0, 110
+// samples (4.99 ms) apart.
+VirtualSignal TwoCrossingsPerPeriod() {
+    VirtualSignal signal;
+    signal.kind = VirtualSignal::Kind::WavFile;
+    for (const double amplitude : {16000.0, 6500.0}) {
+        for (int i = 0; i < 110; ++i) {
+            signal.wavSamples.push_back(static_cast<std::int16_t>(
+                std::lrint(-amplitude * std::sin(2 * std::numbers::pi * i / 110))));
+        }
+    }
+    return signal;
+}
+
+TEST_F(SweepTest, HoldoffTakesOneCrossingPerPeriod) {
+    sound.SetSignal(TwoCrossingsPerPeriod());
+    Start();
+    MeasureKeyPress(program, 'T');
+    // Without a holdoff the newest crossing is either of the two.
+    EXPECT_GT(ScreensShown().size(), 1u);
+    // 5 ms: more than the 4.99 ms between the two, less than the period.
+    for (int step = 0; step < 6; ++step) MeasureKeyPress(program, '}');
+    ASSERT_DOUBLE_EQ(program.HoldoffSeconds, 0.005);
+    EXPECT_EQ(ScreensShown().size(), 1u);
+}
+
+TEST_F(SweepTest, HoldoffStepsOneTwoFiveFromZeroToOneSecond) {
+    Start();
+    MeasureKeyPress(program, '{');
+    EXPECT_EQ(program.HoldoffSeconds, 0.0);
+    const std::vector<double> up{0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01,
+                                 0.02,   0.05,   0.1,    0.2,   0.5,   1.0,   1.0};
+    for (const double expected : up) {
+        MeasureKeyPress(program, '}');
+        EXPECT_DOUBLE_EQ(program.HoldoffSeconds, expected);
+    }
+    MeasureKeyPress(program, '{');
+    EXPECT_DOUBLE_EQ(program.HoldoffSeconds, 0.5);
 }
 
 }  // namespace

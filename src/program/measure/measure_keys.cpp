@@ -20,6 +20,12 @@ void MeasureKeyPress(Program& program, char key) {
         case ']':
             MoveTriggerPoint(program, 1);
             break;
+        case '{':
+            StepHoldoff(program, -1);
+            break;
+        case '}':
+            StepHoldoff(program, 1);
+            break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;
             program.ReadoutLine.Clear();  // measured at once when shown again

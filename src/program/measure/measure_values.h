@@ -36,12 +36,21 @@ struct MeasureValues {
     // Where the crossing sits on screen, in percent of its width from the left
     // edge: the samples before it come from the history.
     std::int32_t TriggerPointPercent = 0;
+    // A crossing is taken only once HoldoffSeconds have passed since the last one
+    // taken, LastCrossing (counted as HistoryEnd counts).
+    double HoldoffSeconds = 0.0;
+    bool CrossingTaken = false;
+    std::uint64_t LastCrossing = 0;
     // The rendered trigger state and readout line; the readout is measured again
     // when ReadoutInterval has passed since ReadoutTick (the timer's clock).
     TextStrip TriggerLabel;
     TextStrip ReadoutLine;
     std::uint32_t ReadoutTick = 0;
 };
+
+// The holdoffs the keys step through: 0, then 0.1 ms to 1 s in 1-2-5 steps.
+constexpr double HoldoffSteps[] = {0.0,  0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005,
+                                   0.01, 0.02,   0.05,   0.1,    0.2,   0.5,   1.0};
 
 // A readout that changes every frame cannot be read; four times a second can.
 constexpr std::uint32_t ReadoutInterval = 250;

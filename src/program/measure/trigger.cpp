@@ -1,7 +1,9 @@
 #include "program/measure/trigger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "measure/crossings.h"
@@ -74,6 +76,34 @@ std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
         return i <= last ? static_cast<std::ptrdiff_t>(i - pre) : -1;
     }
     return -1;
+}
+
+// With a holdoff the crossings are taken one after another, each at least the
+// holdoff after the one before, up to `last`; returns the newest taken at or
+// after `first`, or -1. The chain goes on from frame to frame, so a signal with
+// several crossings per period is taken at the same one of them every period.
+std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t last) {
+    const std::vector<std::int16_t>& history = program.TriggerHistory;
+    const std::uint64_t start =
+        program.HistoryEnd >= history.size() ? program.HistoryEnd - history.size() : 0;
+    // In whole samples, rounded up: a crossing closer than the holdoff is never
+    // taken (the small margin keeps 10 ms at 48 kHz at 480 samples).
+    const auto holdoff =
+        static_cast<std::uint64_t>(std::ceil(program.HoldoffSeconds * program.SampleRate - 1e-6));
+    CrossingArm arm(program.TriggerLevel, TriggerHysteresis, Direction(program));
+    std::ptrdiff_t shown = -1;
+    for (std::size_t i = 0; i < history.size() && i <= last; ++i) {
+        if (!arm.Step(history[i])) continue;
+        const std::uint64_t at = start + i;
+        if (program.CrossingTaken &&
+            (at <= program.LastCrossing || at - program.LastCrossing < holdoff)) {
+            continue;
+        }
+        program.CrossingTaken = true;
+        program.LastCrossing = at;
+        if (i >= first) shown = static_cast<std::ptrdiff_t>(i);
+    }
+    return shown;
 }
 
 // An armed Single takes the first crossing after arming into HeldScreen.
@@ -206,8 +236,11 @@ void ShowTriggeredScreen(Program& program) {
     const std::size_t last = held - (screen - pre);
     const std::size_t first = std::max(held > 2 * screen ? held - 2 * screen : 0, pre);
     const std::ptrdiff_t start =
-        NewestCrossingIn(std::span<const std::int16_t>(program.TriggerHistory),
-                         program.TriggerLevel, TriggerHysteresis, Direction(program), first, last);
+        program.HoldoffSeconds > 0.0
+            ? HeldOffCrossing(program, first, last)
+            : NewestCrossingIn(std::span<const std::int16_t>(program.TriggerHistory),
+                               program.TriggerLevel, TriggerHysteresis, Direction(program), first,
+                               last);
     program.SweepWaiting = normal && start < 0;
     if (start >= 0) {
         ShowFromHistory(program, static_cast<std::size_t>(start) - pre, screen);
@@ -224,6 +257,15 @@ void MoveTriggerPoint(Program& program, std::int32_t steps) {
     if (percent == program.TriggerPointPercent) return;
     program.TriggerPointPercent = percent;
     program.GridDirty = true;  // the time labels count from the crossing
+}
+
+void StepHoldoff(Program& program, std::int32_t steps) {
+    const auto begin = std::begin(HoldoffSteps);
+    const auto end = std::end(HoldoffSteps);
+    // The nearest step at or above the holdoff now, then `steps` on.
+    const std::ptrdiff_t now = std::lower_bound(begin, end, program.HoldoffSeconds * 0.999) - begin;
+    const std::ptrdiff_t next = std::clamp<std::ptrdiff_t>(now + steps, 0, (end - begin) - 1);
+    program.HoldoffSeconds = HoldoffSteps[next];
 }
 
 double TriggerTimeOffset(const Program& program) {

@@ -31,6 +31,8 @@ void ForgetTriggerHistory(Program& program);
 void ShowTriggeredScreen(Program& program);
 // Moves the trigger point by `steps` of 10 % of the screen, within 0 to 100 %.
 void MoveTriggerPoint(Program& program, std::int32_t steps);
+// Moves the holdoff `steps` along HoldoffSteps.
+void StepHoldoff(Program& program, std::int32_t steps);
 // The time of the screen's left edge from the crossing: negative while the trigger
 // is on with its point right of the edge, 0 otherwise.
 double TriggerTimeOffset(const Program& program);

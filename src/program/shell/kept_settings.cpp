@@ -156,6 +156,17 @@ const std::vector<KeptSetting> Table = {
          p.TriggerPointPercent = static_cast<std::int32_t>(percent);
          return true;
      }},
+    {"measure/holdoff", [](const Program& p) { return NumberText(p.HoldoffSeconds); },
+     [](Program& p, const std::string& text) {
+         double seconds = 0.0;
+         if (!ParseNumber(text, seconds)) return false;
+         for (const double step : HoldoffSteps) {
+             if (std::abs(seconds - step) > step * 1e-6) continue;
+             p.HoldoffSeconds = step;
+             return true;
+         }
+         return false;
+     }},
     {"measure/triggerLevel", [](const Program& p) { return NumberText(p.TriggerLevel); },
      [](Program& p, const std::string& text) {
          double level = 0.0;
