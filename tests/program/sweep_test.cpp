@@ -321,6 +321,25 @@ TEST_F(SweepTest, HoldoffTakesOneCrossingPerPeriod) {
     EXPECT_EQ(ScreensShown().size(), 1u);
 }
 
+TEST_F(SweepTest, HoldoffLongerThanAFrameKeepsShowingTheCrossingTaken) {
+    VirtualSignal tone;
+    tone.frequency = 440;
+    sound.SetSignal(tone);
+    Start();
+    MeasureKeyPress(program, 'T');
+    for (int step = 0; step < 10; ++step) MeasureKeyPress(program, '}');
+    ASSERT_DOUBLE_EQ(program.HoldoffSeconds, 0.1);  // five frames
+    for (int frame = 0; frame < 40; ++frame) {
+        Tick(20);
+        const std::vector<std::int16_t>& history = program.TriggerHistory;
+        if (history.size() < 2u * static_cast<std::size_t>(program.ScreenSamples)) continue;
+        const std::vector<std::int16_t> shown = Shown();
+        const auto at = std::search(history.begin() + 1, history.end(), shown.begin(), shown.end());
+        ASSERT_NE(at, history.end()) << frame;
+        EXPECT_TRUE(*(at - 1) < 0 && *at >= 0) << frame << ": " << *(at - 1) << ", " << *at;
+    }
+}
+
 TEST_F(SweepTest, HoldoffStepsOneTwoFiveFromZeroToOneSecond) {
     Start();
     MeasureKeyPress(program, '{');

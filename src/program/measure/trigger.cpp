@@ -79,9 +79,10 @@ std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
 }
 
 // With a holdoff the crossings are taken one after another, each at least the
-// holdoff after the one before, up to `last`; returns the newest taken at or
-// after `first`, or -1. The chain goes on from frame to frame, so a signal with
-// several crossings per period is taken at the same one of them every period.
+// holdoff after the one before, up to `last`; returns the newest taken one when
+// it lies in [first, last] (also when taken by an earlier frame), or -1. The chain
+// goes on from frame to frame, so a signal with several crossings per period is
+// taken at the same one of them every period.
 std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t last) {
     const std::vector<std::int16_t>& history = program.TriggerHistory;
     const std::uint64_t start =
@@ -91,7 +92,6 @@ std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t 
     const auto holdoff =
         static_cast<std::uint64_t>(std::ceil(program.HoldoffSeconds * program.SampleRate - 1e-6));
     CrossingArm arm(program.TriggerLevel, TriggerHysteresis, Direction(program));
-    std::ptrdiff_t shown = -1;
     for (std::size_t i = 0; i < history.size() && i <= last; ++i) {
         if (!arm.Step(history[i])) continue;
         const std::uint64_t at = start + i;
@@ -101,9 +101,12 @@ std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t 
         }
         program.CrossingTaken = true;
         program.LastCrossing = at;
-        if (i >= first) shown = static_cast<std::ptrdiff_t>(i);
     }
-    return shown;
+    if (!program.CrossingTaken || program.LastCrossing < start + first ||
+        program.LastCrossing > start + last) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(program.LastCrossing - start);
 }
 
 // An armed Single takes the first crossing after arming into HeldScreen.
