@@ -321,6 +321,27 @@ TEST_F(SweepTest, HoldoffTakesOneCrossingPerPeriod) {
     EXPECT_EQ(ScreensShown().size(), 1u);
 }
 
+TEST_F(SweepTest, ASingleArmedAgainWaitsOutTheHoldoff) {
+    VirtualSignal tone;
+    tone.frequency = 440;
+    sound.SetSignal(tone);
+    Start();
+    for (int step = 0; step < 12; ++step) MeasureKeyPress(program, '}');
+    ASSERT_DOUBLE_EQ(program.HoldoffSeconds, 0.5);
+    MeasureKeyPress(program, 'N');
+    MeasureKeyPress(program, 'N');
+    for (int frame = 0; frame < 10; ++frame) Tick(20);
+    ASSERT_TRUE(program.SweepHeld);
+    const std::uint64_t first = program.LastCrossing;
+    MeasureKeyPress(program, 'O');
+    int frames = 0;
+    for (; frames < 50 && !program.SweepHeld; ++frames) Tick(20);
+    ASSERT_TRUE(program.SweepHeld);
+    // 440 Hz crosses every 50 samples, but the next screen comes after the holdoff.
+    EXPECT_GE(program.LastCrossing - first, 11025u);
+    EXPECT_LT(program.LastCrossing - first, 11025u + 51u);
+}
+
 TEST_F(SweepTest, HoldoffLongerThanAFrameKeepsShowingTheCrossingTaken) {
     VirtualSignal tone;
     tone.frequency = 440;

@@ -58,6 +58,13 @@ void ShowHeldScreen(Program& program) {
     program.SampleCount = static_cast<std::int32_t>(count);
 }
 
+// The holdoff in whole samples, rounded up: a crossing closer than the holdoff is
+// never taken (the small margin keeps 10 ms at 48 kHz at 480 samples).
+std::uint64_t HoldoffSamples(const Program& program) {
+    return static_cast<std::uint64_t>(
+        std::max(std::ceil(program.HoldoffSeconds * program.SampleRate - 1e-6), 0.0));
+}
+
 // Where the screen of the oldest crossing at or after `from` starts, when the
 // history holds all of that screen, or -1:
 // the first crossing after arming is the one a Single takes, so a later one never
@@ -87,10 +94,7 @@ std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t 
     const std::vector<std::int16_t>& history = program.TriggerHistory;
     const std::uint64_t start =
         program.HistoryEnd >= history.size() ? program.HistoryEnd - history.size() : 0;
-    // In whole samples, rounded up: a crossing closer than the holdoff is never
-    // taken (the small margin keeps 10 ms at 48 kHz at 480 samples).
-    const auto holdoff =
-        static_cast<std::uint64_t>(std::ceil(program.HoldoffSeconds * program.SampleRate - 1e-6));
+    const std::uint64_t holdoff = HoldoffSamples(program);
     CrossingArm arm(program.TriggerLevel, TriggerHysteresis, Direction(program));
     for (std::size_t i = 0; i < history.size() && i <= last; ++i) {
         if (!arm.Step(history[i])) continue;
@@ -114,11 +118,17 @@ void CatchSingleScreen(Program& program) {
     if (program.Sweep != SweepMode::Single || program.SweepHeld) return;
     const std::size_t held = program.TriggerHistory.size();
     const std::uint64_t historyStart = program.HistoryEnd >= held ? program.HistoryEnd - held : 0;
-    const std::size_t from = program.ArmedAt > historyStart
-                                 ? static_cast<std::size_t>(program.ArmedAt - historyStart)
-                                 : 0;
+    // The first crossing after arming that is also the holdoff after the last one taken.
+    std::uint64_t earliest = program.ArmedAt;
+    if (program.CrossingTaken && program.HoldoffSeconds > 0.0) {
+        earliest = std::max(earliest, program.LastCrossing + HoldoffSamples(program));
+    }
+    const std::size_t from =
+        earliest > historyStart ? static_cast<std::size_t>(earliest - historyStart) : 0;
     const std::ptrdiff_t start = FirstCrossingFrom(program, from);
     if (start < 0) return;
+    program.CrossingTaken = true;
+    program.LastCrossing = historyStart + static_cast<std::uint64_t>(start) + PreTrigger(program);
     const auto first = program.TriggerHistory.begin() + start;
     program.HeldScreen.assign(first, first + static_cast<std::ptrdiff_t>(ScreenLength(program)));
     program.SweepHeld = true;
