@@ -255,7 +255,7 @@ TEST_F(SweepTest, TriggerPointStepsStayWithinTheScreen) {
     EXPECT_EQ(TriggerTimeOffset(program), 0.0);
 }
 
-TEST_F(SweepTest, TriggerPointMarkerAndTimeLabelsDrawOnlyInTheirPlaces) {
+TEST_F(SweepTest, TriggerPointMarkerAndATickAtTheCrossing) {
     MemorySurface surface{626, 396};
     VirtualSignal tone;
     sound.SetSignal(tone);
@@ -276,19 +276,26 @@ TEST_F(SweepTest, TriggerPointMarkerAndTimeLabelsDrawOnlyInTheirPlaces) {
     const BMFast& bitmap = *program.Drawing.DrawBitmap;
     const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
     const std::int32_t pointX = left + program.ScreenSamples / 2 / program.SamplesPerPixel;
+    const auto pixel = [&](const std::vector<std::uint8_t>& frame, std::int32_t x, std::int32_t y) {
+        // The bitmap's rows lie bottom-up in memory.
+        const std::size_t at =
+            (static_cast<std::size_t>(bitmap.Height - 1 - y) * bitmap.Width + x) * 4;
+        return std::vector<std::uint8_t>(frame.begin() + at, frame.begin() + at + 4);
+    };
+    // Above the grid only the marker is new.
     bool marker = false;
-    bool labels = false;
-    for (std::size_t i = 0; i < atEdge.size(); i += 4) {
-        if (std::memcmp(&atEdge[i], &atHalf[i], 4) == 0) continue;
-        const auto x = static_cast<std::int32_t>(i / 4) % bitmap.Width;
-        const std::int32_t y = bitmap.Height - 1 - static_cast<std::int32_t>(i / 4) / bitmap.Width;
-        const bool inMarker = y <= 8 && std::abs(x - pointX) <= 4;
-        const bool inLabels = y >= bitmap.Height - 40 && y < bitmap.Height - 20;
-        ASSERT_TRUE(inMarker || inLabels) << x << ", " << y;
-        marker = marker || inMarker;
-        labels = labels || inLabels;
+    for (std::int32_t y = 0; y <= 8; ++y) {
+        for (std::int32_t x = 0; x < bitmap.Width; ++x) {
+            if (pixel(atEdge, x, y) == pixel(atHalf, x, y)) continue;
+            ASSERT_LE(std::abs(x - pointX), 4) << x << ", " << y;
+            marker = true;
+        }
     }
-    EXPECT_TRUE(marker && labels);
+    EXPECT_TRUE(marker);
+    // The time ticks count from the crossing: a grid line runs through it, where
+    // the background was before.
+    EXPECT_EQ(pixel(atEdge, pointX, 20), pixel(atEdge, pointX + 3, 20));
+    EXPECT_NE(pixel(atHalf, pointX, 20), pixel(atHalf, pointX + 3, 20));
     // Back at the edge: the frame is the one of before, pixel for pixel.
     for (int step = 0; step < 5; ++step) MeasureKeyPress(program, '[');
     EXPECT_EQ(render(), atEdge);

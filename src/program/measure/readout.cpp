@@ -119,7 +119,12 @@ void DrawMeasureLayer(Program& program) {
         DrawTriggerPointMarker(program, left);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
         program.TriggerLabel.Set(TriggerLabelText(program), LabelFontHeight, program.BackColor);
-        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());
+        // The sweep makes the label longer: it moves left as far as it must to fit.
+        const std::int32_t labelX =
+            program.SweepNamed
+                ? std::min(bitmap.Width - 150, bitmap.Width - program.TriggerLabel.Width() - 6)
+                : bitmap.Width - 150;
+        program.TriggerLabel.CopyTo(bitmap, labelX, 10 + program.TriggerLabel.Height());
     }
     if (readout) {
         if (program.ReadoutLine.Empty() ||
