@@ -418,7 +418,11 @@ TEST_F(RealAudio, CaptureSmallestRingsGiveEverySample) {
         }
         const double expected = std::chrono::duration<double>(last - first).count() * c.rate;
         const auto read = static_cast<double>(samples.size() - before);
-        EXPECT_GE(read, 0.995 * expected) << read << " of " << expected << " samples read";
+        // A lost piece fails ReadNew; what the count can lack beside it is the sound
+        // the server still holds when the last tick comes, up to a few of its 10 ms
+        // deliveries on a busy machine (0.5 % of the 5 s, and 20 ms more).
+        EXPECT_GE(read, 0.995 * expected - 0.02 * c.rate)
+            << read << " of " << expected << " samples read";
         EXPECT_LE(read, 1.01 * expected) << read << " of " << expected << " samples read";
         ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
     }
