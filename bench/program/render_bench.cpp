@@ -52,11 +52,13 @@ void RenderFrame(benchmark::State& state) {
 }  // namespace
 
 // The trigger's own work in a live tick: finding the newest rising crossing in two
-// screens of a 100 Hz tone and copying that screen into ScopeBuffer.
+// screens of a 100 Hz tone and copying that screen into ScopeBuffer, with the
+// trigger point at the left edge or (point 50) in the middle of the screen.
 void TriggerSearch(benchmark::State& state) {
     BenchProgram bench(static_cast<int>(state.range(0)) - 1, static_cast<int>(state.range(1)) - 1);
     Program& program = bench.program;
     MeasureKeyPress(program, 'T');
+    for (std::int64_t step = 0; step < state.range(2) / 10; ++step) MeasureKeyPress(program, ']');
     std::vector<std::int16_t> tone(2 * static_cast<std::size_t>(program.ScreenSamples));
     for (std::size_t i = 0; i < tone.size(); ++i) {
         tone[i] =
@@ -77,7 +79,13 @@ BENCHMARK(RenderFrame)
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(TriggerSearch)->Args({626, 396})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(TriggerSearch)
+    ->ArgNames({"w", "h", "point"})
+    ->Args({626, 396, 0})
+    ->Args({626, 396, 50})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 50})
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -366,10 +366,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 SaveScreenPng(program_, paintBox_->Picture());
             } else if (ctrl && key->key() == Qt::Key_C) {
                 CopyScreenToClipboard(paintBox_->Picture());
+            } else if (ctrl && key->key() == Qt::Key_O) {
+                MeasureCtrlKeyPress(program_, 'O');
             } else {
                 const QString text = key->text();
                 if (text.size() == 1 && text.at(0).unicode() < 128)
                     FormKeyPress(program_, static_cast<char>(text.at(0).unicode()));
+                if (!ctrl && text.size() == 1 && QStringLiteral("[]{}").contains(text.at(0)))
+                    MeasureKeyPress(program_, static_cast<char>(text.at(0).unicode()));
                 if (!ctrl && key->key() == Qt::Key_E) ExportSamplesClick(program_);
                 if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
                     MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));

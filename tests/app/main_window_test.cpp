@@ -126,6 +126,32 @@ TEST_F(MainWindowTest, TriggerAndReadoutKeysAndTheCtrlClickActOnce) {
     EXPECT_DOUBLE_EQ(program.TriggerLevel, 40 * 65536.0 / program.TraceHeight);
 }
 
+TEST_F(MainWindowTest, SweepTriggerPointAndHoldoffKeysActOnce) {
+    Show();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const auto type = [&](Qt::Key key, const char* text, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString::fromLatin1(text));
+        QApplication::sendEvent(focus, &press);
+    };
+    type(Qt::Key_N, "n", Qt::NoModifier);
+    type(Qt::Key_N, "N", Qt::ShiftModifier);
+    EXPECT_EQ(program.Sweep, SweepMode::Single);
+    EXPECT_EQ(program.Trigger, TriggerMode::Rising);
+    type(Qt::Key_O, "\x0f", Qt::ControlModifier);  // a force holds the Single
+    EXPECT_TRUE(program.SweepHeld);
+    type(Qt::Key_O, "o", Qt::NoModifier);  // and O arms it again
+    EXPECT_FALSE(program.SweepHeld);
+    type(Qt::Key_BracketRight, "]", Qt::NoModifier);
+    type(Qt::Key_BracketRight, "]", Qt::NoModifier);
+    type(Qt::Key_BracketLeft, "[", Qt::NoModifier);
+    EXPECT_EQ(program.TriggerPointPercent, 10);
+    type(Qt::Key_BraceRight, "}", Qt::ShiftModifier);
+    type(Qt::Key_BraceRight, "}", Qt::ShiftModifier);
+    type(Qt::Key_BraceLeft, "{", Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(program.HoldoffSeconds, 0.0001);
+}
+
 TEST_F(MainWindowTest, DriverReportStaysOnThePaintBoxThroughRepaintsAndResizes) {
     Show();
     Widget<QPushButton>("InfoBtn")->click();

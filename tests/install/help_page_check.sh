@@ -17,6 +17,8 @@ for text in \
   "Set Mark Begin" "SetMark End" "Clear Marks" "SaveMiddle" "Press Middle" "Zero Middle" \
   "Play Middle" "Must Be in Show mode" "cannot find a microphone" \
   "<kbd>A</kbd>" "<kbd>S</kbd>" "<kbd>D</kbd>" "<kbd>F</kbd>" "<kbd>T</kbd>" "<kbd>M</kbd>" \
+  "<kbd>N</kbd>" "<kbd>O</kbd>" "<kbd>Ctrl</kbd>+<kbd>O</kbd>" "<kbd>[</kbd>" "<kbd>]</kbd>" \
+  "<kbd>{</kbd>" "<kbd>}</kbd>" \
   "<kbd>←</kbd>" "<kbd>→</kbd>" "<kbd>Ctrl</kbd>" "<kbd>E</kbd>" "<kbd>C</kbd>" "Export" \
   "Discard the unsaved recording" "--measure" "<code>--json</code>" "<kbd>Ctrl</kbd>+<kbd>S</kbd>" \
   "<code>R</code>" "<code>P</code>" "<code>S</code>" "<code>D</code>" \

@@ -51,7 +51,7 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
     form.RadioGroup2.SetItemIndex(2);
     form.OnTopBtn.Click();
     // The keys as the window gives them, each followed by the store.
-    for (const char key : {'T', 'T', 'M'}) {
+    for (const char key : {'T', 'T', 'M', 'N', ']', ']', '}', '}'}) {
         MeasureKeyPress(program, key);
         StoreChangedSettings(program);
     }
@@ -72,6 +72,9 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
     EXPECT_EQ(p.Form.RadioGroup2.ItemIndex(), 2);
     EXPECT_EQ(p.FrequencyScale, 1.0);
     EXPECT_EQ(p.Trigger, TriggerMode::Falling);
+    EXPECT_EQ(p.Sweep, SweepMode::Normal);
+    EXPECT_EQ(p.TriggerPointPercent, 20);
+    EXPECT_EQ(p.HoldoffSeconds, 0.0002);
     EXPECT_EQ(p.TriggerLevel, -1234.5);
     EXPECT_TRUE(p.ReadoutShown);
     EXPECT_EQ(p.StayOnTop, 1);
@@ -97,7 +100,9 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
                     {"scope/fScale", ""},              {"measure/trigger", "up"},
                     {"measure/triggerLevel", "nan"},   {"measure/readout", "yes"},
                     {"window/stayOnTop", "1"},         {"files/openFolder", "/no/such/folder"},
-                    {"files/channel", "3"}};
+                    {"files/channel", "3"},            {"measure/sweep", "burst"},
+                    {"measure/triggerPoint", "55"},
+                    {"measure/holdoff", "0.003"}};
     testing::internal::CaptureStderr();
     Start();
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -107,6 +112,9 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
     EXPECT_EQ(program.Form.RadioGroup1.ItemIndex(), 0);
     EXPECT_EQ(program.Form.RadioGroup2.ItemIndex(), 0);
     EXPECT_EQ(program.Trigger, TriggerMode::Free);
+    EXPECT_EQ(program.Sweep, SweepMode::Auto);
+    EXPECT_EQ(program.TriggerPointPercent, 0);
+    EXPECT_EQ(program.HoldoffSeconds, 0.0);
     EXPECT_EQ(program.TriggerLevel, 0.0);
     EXPECT_FALSE(program.ReadoutShown);
     EXPECT_EQ(program.StayOnTop, 0);

@@ -8,6 +8,24 @@ void MeasureKeyPress(Program& program, char key) {
         case 'T':
             CycleTrigger(program);
             break;
+        case 'N':
+            CycleSweep(program);
+            break;
+        case 'O':
+            ArmSingle(program);
+            break;
+        case '[':
+            MoveTriggerPoint(program, -1);
+            break;
+        case ']':
+            MoveTriggerPoint(program, 1);
+            break;
+        case '{':
+            StepHoldoff(program, -1);
+            break;
+        case '}':
+            StepHoldoff(program, 1);
+            break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;
             program.ReadoutLine.Clear();  // measured at once when shown again
@@ -15,6 +33,10 @@ void MeasureKeyPress(Program& program, char key) {
         default:
             break;
     }
+}
+
+void MeasureCtrlKeyPress(Program& program, char key) {
+    if (key == 'O') ForceTrigger(program);
 }
 
 void PaintBoxCtrlClick(Program& program, std::int32_t /*x*/, std::int32_t y) {

@@ -1,5 +1,6 @@
 #include "program/measure/readout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -47,12 +48,45 @@ void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) 
     drawing.LineTo(left - 10, y - 4);
 }
 
+// A small arrow above the grid, its tip pointing down at the trigger point.
+void DrawTriggerPointMarker(Program& program, std::int32_t left) {
+    if (program.TriggerPointPercent == 0 || program.SamplesPerPixel <= 0) return;
+    DrawingState& drawing = program.Drawing;
+    const std::int64_t pre = static_cast<std::int64_t>(std::max(program.ScreenSamples, 0)) *
+                             program.TriggerPointPercent / 100;
+    const auto x = static_cast<std::int32_t>(left + pre / program.SamplesPerPixel);
+    drawing.SetPenWidth(1, 1.0);
+    drawing.SetDrawColor(MarkerColor);
+    drawing.MoveTo(x - 4, 1);
+    drawing.LineTo(x, 8);
+    drawing.LineTo(x + 4, 1);
+    drawing.LineTo(x - 4, 1);
+}
+
+const char* SweepText(const Program& program) {
+    switch (program.Sweep) {
+        case SweepMode::Normal:
+            return program.SweepWaiting ? "normal wait" : "normal";
+        case SweepMode::Single:
+            return program.SweepHeld ? "single held" : "single armed";
+        case SweepMode::Auto:
+            break;
+    }
+    return "auto";
+}
+
 }  // namespace
 
 std::string TriggerStateText(const Program& program) {
     return TriggerText(
         program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
         program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
+}
+
+std::string TriggerLabelText(const Program& program) {
+    // Until the sweep key is used the label reads as it always has.
+    if (program.Sweep == SweepMode::Auto && !program.SweepNamed) return TriggerStateText(program);
+    return TriggerStateText(program) + " " + SweepText(program);
 }
 
 ScreenReading MeasureScreen(const Program& program) {
@@ -82,9 +116,15 @@ void DrawMeasureLayer(Program& program) {
     const std::int32_t centreY = drawing.ClipRect.Height / 2;
     if (trigger) {
         DrawLevelMarker(program, left, centreY);
+        DrawTriggerPointMarker(program, left);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
-        program.TriggerLabel.Set(TriggerStateText(program), LabelFontHeight, program.BackColor);
-        program.TriggerLabel.CopyTo(bitmap, bitmap.Width - 150, 10 + program.TriggerLabel.Height());
+        program.TriggerLabel.Set(TriggerLabelText(program), LabelFontHeight, program.BackColor);
+        // The sweep makes the label longer: it moves left as far as it must to fit.
+        const std::int32_t labelX =
+            program.SweepNamed
+                ? std::min(bitmap.Width - 150, bitmap.Width - program.TriggerLabel.Width() - 6)
+                : bitmap.Width - 150;
+        program.TriggerLabel.CopyTo(bitmap, labelX, 10 + program.TriggerLabel.Height());
     }
     if (readout) {
         if (program.ReadoutLine.Empty() ||

@@ -17,6 +17,9 @@ struct ScreenReading {
 
 // The trigger's state as the screen shows it: "trig ↑ 0.000 v".
 std::string TriggerStateText(const Program& program);
+// The whole trigger label: the state, then the sweep ("auto", "normal", "normal
+// wait", "single armed", "single held") once the sweep key has been used.
+std::string TriggerLabelText(const Program& program);
 
 // Measures the samples on screen (ScopeBuffer) at the current sample rate.
 ScreenReading MeasureScreen(const Program& program);

@@ -19,6 +19,7 @@ class TextStrip {
     // Forgets the text, so that the next Set renders again.
     void Clear();
     bool Empty() const { return width_ == 0; }
+    std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
 
   private:

@@ -6,6 +6,7 @@
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/readout.h"
+#include "program/measure/trigger.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
@@ -140,8 +141,14 @@ void DrawTimeAxis(Program& program) {
         static_cast<std::int64_t>(program.SamplesPerPixel) * program.TraceWidth;
     if (tickSamples > 0) {
         const bool allMajor = static_cast<double>(screenSamples) / tickSamples < 8;
-        std::int64_t n = 0;
-        for (std::int64_t offset = 0; offset < screenSamples; offset += tickSamples, ++n) {
+        // With the trigger point right of the left edge the ticks count from the
+        // crossing, one of them at the crossing itself.
+        const std::int64_t beforeCrossing =
+            program.TimeOffset < 0 ? std::llrint(-program.TimeOffset * program.SampleRate) : 0;
+        const double labelOffset = beforeCrossing > 0 ? 0.0 : program.TimeOffset;
+        std::int64_t n = -(beforeCrossing / tickSamples);
+        for (std::int64_t offset = beforeCrossing % tickSamples; offset < screenSamples;
+             offset += tickSamples, ++n) {
             const std::int32_t x = RoundToInt(g.Left + offset * g.XStep);
             const bool major = allMajor || n % 5 == 0;
             const std::int32_t tickTop = major ? g.H - 30 : g.H - 20;
@@ -152,7 +159,7 @@ void DrawTimeAxis(Program& program) {
             drawing.MoveTo(x, tickTop - 18);
             drawing.LineTo(x, 10);
             if (!major || !canvas) continue;
-            canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + program.TimeOffset));
+            canvas->TextOut(x, g.H - 40, TimeLabel(n * tick + labelOffset));
             if (program.OverlayTrace != nullptr) {
                 const double hertz = OverlayLabelHertz(program, offset, omega);
                 canvas->SetFontColor(OverlayColor);
@@ -183,7 +190,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
                     program.Audio.CaptureFormat.nSamplesPerSec > 0
                 ? static_cast<double>(program.Form.ScrollBar1.Position() / blockAlign) /
                       program.Audio.CaptureFormat.nSamplesPerSec
-                : 0.0;
+                : TriggerTimeOffset(program);
         DrawVoltAxis(program);
         DrawTimeAxis(program);
         program.GridDirty = false;

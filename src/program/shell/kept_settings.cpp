@@ -74,6 +74,18 @@ const char* TriggerText(TriggerMode mode) {
     return "free";
 }
 
+const char* SweepText(SweepMode mode) {
+    switch (mode) {
+        case SweepMode::Normal:
+            return "normal";
+        case SweepMode::Single:
+            return "single";
+        case SweepMode::Auto:
+            break;
+    }
+    return "auto";
+}
+
 const char* ChannelText(ChannelChoice choice) {
     switch (choice) {
         case ChannelChoice::Second:
@@ -116,6 +128,41 @@ const std::vector<KeptSetting> Table = {
                                         TriggerMode::Falling}) {
              if (text != TriggerText(mode)) continue;
              p.Trigger = mode;
+             return true;
+         }
+         return false;
+     }},
+    {"measure/sweep", [](const Program& p) { return std::string(SweepText(p.Sweep)); },
+     [](Program& p, const std::string& text) {
+         for (const SweepMode mode : {SweepMode::Auto, SweepMode::Normal, SweepMode::Single}) {
+             if (text != SweepText(mode)) continue;
+             p.Sweep = mode;
+             p.SweepNamed = mode != SweepMode::Auto;
+             // Normal and Single need an edge; a Single comes back armed.
+             if (mode != SweepMode::Auto && p.Trigger == TriggerMode::Free) {
+                 p.Trigger = TriggerMode::Rising;
+             }
+             return true;
+         }
+         return false;
+     }},
+    {"measure/triggerPoint",
+     [](const Program& p) { return std::to_string(p.TriggerPointPercent); },
+     [](Program& p, const std::string& text) {
+         std::int64_t percent = 0;
+         if (!ParseInteger(text, percent) || percent < 0 || percent > 100 || percent % 10 != 0) {
+             return false;
+         }
+         p.TriggerPointPercent = static_cast<std::int32_t>(percent);
+         return true;
+     }},
+    {"measure/holdoff", [](const Program& p) { return NumberText(p.HoldoffSeconds); },
+     [](Program& p, const std::string& text) {
+         double seconds = 0.0;
+         if (!ParseNumber(text, seconds)) return false;
+         for (const double step : HoldoffSteps) {
+             if (std::abs(seconds - step) > step * 1e-6) continue;
+             p.HoldoffSeconds = step;
              return true;
          }
          return false;
