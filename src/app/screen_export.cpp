@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
-#include <optional>
 
+#include "program/files/file_dialogs.h"
 #include "program/shell/program.h"
 
 bool WriteScreenPng(const QImage& picture, const std::string& path) {
@@ -24,14 +24,10 @@ void SaveScreenPng(Program& program, const QImage& picture) {
     // A copy of the picture as it is now: the live screen moves on while the dialog
     // is open.
     const QImage shot = picture.copy();
-    FileDialogRequest request;
-    request.DialogKind = FileDialogRequest::Kind::Save;
-    request.Filter = "PNG image (*.png *.PNG);;All files (*)";
-    request.InitialDir = program.DataDirectory;
-    const std::optional<std::string> name = program.Services.Messages.AskFileName(request);
-    if (!name) return;
-    if (!WriteScreenPng(shot, *name)) {
-        program.Services.Messages.ShowMessage("error - cannot write the picture to " + *name);
+    std::string name;
+    if (!AskSaveFileName(program, name, "PNG image (*.png *.PNG);;All files (*)")) return;
+    if (!WriteScreenPng(shot, name)) {
+        program.Services.Messages.ShowMessage("error - cannot write the picture to " + name);
     }
 }
 

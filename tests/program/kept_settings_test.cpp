@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "program/files/file_dialogs.h"
+#include "program/files/samples_export.h"
 #include "program/measure/measure_keys.h"
 #include "program/program_fixture.h"
 
@@ -145,6 +146,11 @@ TEST_F(KeptSettingsTest, TheDialogsStartInTheirLastFolders) {
     EXPECT_EQ(dialogs.FileDialogs[0].InitialDir, "");
     EXPECT_EQ(dialogs.FileDialogs[2].InitialDir, saveFolder.string());
     EXPECT_EQ(dialogs.FileDialogs[3].InitialDir, openFolder.string());
+    // The CSV export is a save dialog too: it starts in the same folder.
+    ExportSamplesClick(program);
+    ASSERT_EQ(dialogs.FileDialogs.size(), 5u);
+    EXPECT_EQ(dialogs.FileDialogs[4].Filter, "CSV file (*.csv *.CSV);;All files (*)");
+    EXPECT_EQ(dialogs.FileDialogs[4].InitialDir, saveFolder.string());
 
     NextRun next(*this);
     EXPECT_EQ(next.program.LastSaveFolder, saveFolder.string());

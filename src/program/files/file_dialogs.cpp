@@ -9,12 +9,11 @@
 
 namespace {
 
-bool AskFileName(Program& program, FileDialogRequest::Kind kind, std::string& name) {
+bool AskFileName(Program& program, FileDialogRequest::Kind kind, const std::string& filter,
+                 std::string& name) {
     FileDialogRequest request;
     request.DialogKind = kind;
-    request.Filter = kind == FileDialogRequest::Kind::Open
-                         ? OpenDialogFilter()
-                         : DesktopFileFilter(BuildFileFilter(WavFileType, true));
+    request.Filter = filter;
     // A folder named on the command line: both dialogs start there every time,
     // also after the user went elsewhere. Otherwise each starts where it was last
     // confirmed (empty at first: the dialog's own choice).
@@ -32,11 +31,15 @@ bool AskFileName(Program& program, FileDialogRequest::Kind kind, std::string& na
 }  // namespace
 
 bool AskSaveFileName(Program& program, std::string& name) {
-    return AskFileName(program, FileDialogRequest::Kind::Save, name);
+    return AskSaveFileName(program, name, DesktopFileFilter(BuildFileFilter(WavFileType, true)));
+}
+
+bool AskSaveFileName(Program& program, std::string& name, const std::string& filter) {
+    return AskFileName(program, FileDialogRequest::Kind::Save, filter, name);
 }
 
 bool AskOpenFileName(Program& program, std::string& name) {
-    return AskFileName(program, FileDialogRequest::Kind::Open, name);
+    return AskFileName(program, FileDialogRequest::Kind::Open, OpenDialogFilter(), name);
 }
 
 bool AskFileChannel(Program& program, const std::string& name) {

@@ -9,6 +9,9 @@ struct Program;
 // Runs the save dialog. True with the chosen name, whole and uncut, when the user
 // confirmed; false when the user cancelled. The incoming name is not used.
 bool AskSaveFileName(Program& program, std::string& name);
+// The save dialog with another filter (a picture, a table), starting where the save
+// dialog starts and keeping its last folder.
+bool AskSaveFileName(Program& program, std::string& name, const std::string& filter);
 // Runs the open dialog in the same way.
 bool AskOpenFileName(Program& program, std::string& name);
 // For a file of more than one channel, asks which becomes the recording (channel

@@ -1,9 +1,9 @@
 #include "program/files/samples_export.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
+#include "program/files/file_dialogs.h"
 #include "program/files/wav_save.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
@@ -54,13 +54,9 @@ SamplesToExport SamplesForExport(const Program& program) {
 void ExportSamplesClick(Program& program) {
     // Taken before the dialog: the live screen moves on while it is open.
     const SamplesToExport samples = SamplesForExport(program);
-    FileDialogRequest request;
-    request.DialogKind = FileDialogRequest::Kind::Save;
-    request.Filter = "CSV file (*.csv *.CSV);;All files (*)";
-    request.InitialDir = program.DataDirectory;
-    const std::optional<std::string> name = program.Services.Messages.AskFileName(request);
-    if (!name) return;
-    if (!WriteSamplesCsvFile(*name, samples.Samples, samples.Scale)) {
-        program.Services.Messages.ShowMessage("error - cannot write the samples to " + *name);
+    std::string name;
+    if (!AskSaveFileName(program, name, "CSV file (*.csv *.CSV);;All files (*)")) return;
+    if (!WriteSamplesCsvFile(name, samples.Samples, samples.Scale)) {
+        program.Services.Messages.ShowMessage("error - cannot write the samples to " + name);
     }
 }
