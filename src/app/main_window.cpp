@@ -25,6 +25,7 @@
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
 #include "app/screen_export.h"
+#include "app/tool_column.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
 #include "program/files/unsaved_recording.h"
@@ -161,6 +162,7 @@ void TForm1::BuildWidgets() {
     BindTimer(form.Timer1);
     AddDeviceButton(this, program_);
     BuildExportButton();
+    tools_ = new ToolColumn(this);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
@@ -321,6 +323,11 @@ void TForm1::LayOutAnchored() {
     const int scrollTop = form.ScrollBar1.Place.Top + (this->height() - form.DesignClientHeight);
     scrollBar_->setGeometry(form.ScrollBar1.Place.Left, scrollTop, width,
                             form.ScrollBar1.Place.Height);
+    if (tools_) {
+        tools_->setGeometry(this->width() - ToolColumn::RightGap - ToolColumn::ColumnWidth,
+                            form.PaintBox1.Place.Top, ToolColumn::ColumnWidth,
+                            std::max(0, this->height() - form.PaintBox1.Place.Top));
+    }
 }
 
 void TForm1::StoreGeometry() {
@@ -380,6 +387,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             StoreChangedSettings(program_);
+            if (tools_) tools_->Refresh();
         }
     }
     if (event->type() == QEvent::MouseButtonPress && watched == paintBox_) {

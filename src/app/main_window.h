@@ -13,6 +13,7 @@
 class QMenu;
 class QTimer;
 class PaintBoxWidget;
+class ToolColumn;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -23,6 +24,7 @@ class TForm1 : public QWidget {
     // Loads the form description, builds the widgets and runs FormCreate.
     void Create();
     PaintBoxWidget* PaintBox() const { return paintBox_; }
+    ToolColumn* Tools() const { return tools_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +52,7 @@ class TForm1 : public QWidget {
     Program& program_;
     PaintBoxWidget* paintBox_ = nullptr;
     QWidget* scrollBar_ = nullptr;
+    ToolColumn* tools_ = nullptr;
     QTimer* timer_ = nullptr;
     QTimer* geometryTimer_ = nullptr;  // stores the geometry once it rests
     QMenu* popupMenu_ = nullptr;

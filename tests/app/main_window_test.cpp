@@ -56,6 +56,8 @@ TEST_F(MainWindowTest, StartsTheScopeOnItsFirstResizeWithTheTimeBaseLabels) {
     EXPECT_EQ(program.TraceWidth, 563);
     EXPECT_EQ(Widget<QPushButton>("RecordBtn")->geometry(), QRect(8, 192, 113, 25));
     EXPECT_EQ(QApplication::focusWidget(), Widget<QSlider>("TrackBar1"));
+    // The tool column lies between the paint box and the window's right edge.
+    EXPECT_EQ(Widget<QWidget>("ToolColumn")->geometry(), QRect(793, 8, 68, 429));
 }
 
 TEST_F(MainWindowTest, WidgetsDriveTheHandlersAndFollowTheirModels) {
@@ -75,11 +77,11 @@ TEST_F(MainWindowTest, ResizingGrowsThePaintBoxAndRemakesTheBitmaps) {
     Show();
     window.resize(1000, 600);
     QApplication::processEvents();
-    EXPECT_EQ(window.PaintBox()->size(), QSize(1000 - 172, 600 - 42));
-    EXPECT_EQ(program.Drawing.ClipRect.Width, 1000 - 172 + 1);
+    EXPECT_EQ(window.PaintBox()->size(), QSize(1000 - 244, 600 - 42));
+    EXPECT_EQ(program.Drawing.ClipRect.Width, 1000 - 244 + 1);
     EXPECT_EQ(program.Drawing.DrawBitmap->Height, 600 - 42 + 1);
     EXPECT_EQ(Widget<QScrollBar>("ScrollBar1")->geometry(),
-              QRect(160, 406 + 600 - 437, 1000 - 172, 19));
+              QRect(160, 406 + 600 - 437, 1000 - 244, 19));
     EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
 }
 
@@ -172,10 +174,11 @@ TEST_F(MainWindowTest, DriverReportStaysOnThePaintBoxThroughRepaintsAndResizes) 
     window.resize(1000, 600);
     QApplication::processEvents();
     const QImage grown = window.PaintBox()->grab().toImage();
-    ASSERT_EQ(grown.size(), QSize(1000 - 172, 600 - 42));
+    ASSERT_EQ(grown.size(), QSize(1000 - 244, 600 - 42));
+    EXPECT_EQ(Widget<QWidget>("ToolColumn")->geometry(), QRect(1000 - 76, 8, 68, 592));
     EXPECT_EQ(grown.copy(lines), report.copy(lines));
     // The new part of the screen has the report's background, not an empty picture.
-    EXPECT_EQ(grown.pixelColor(800, 540), background);
+    EXPECT_EQ(grown.pixelColor(700, 540), background);
     EXPECT_EQ(grown.pixelColor(700, 100), background);
 }
 

@@ -25,7 +25,7 @@ if [ -z "$window" ]; then
   echo "fourier_end_to_end.sh: no window named Oscilloscope" >&2
   exit 1
 fi
-xdotool windowsize --sync "$window" 811 437 || xdotool windowsize "$window" 811 437
+xdotool windowsize --sync "$window" 883 437 || xdotool windowsize "$window" 883 437
 sleep 3  # the scope runs at the new size
 
 # A click at the centre of a control, given its design place (left, top, width, height).

@@ -101,8 +101,9 @@ sleep 1.5
 click "$main" 28 320
 shoot_report "$shots/info_driver.png" || fail "the driver report is not on the screen"
 # A larger window remakes the screen's bitmaps: the report is drawn again on them.
-# The paint box keeps its distance to the window's edges: 172 and 42 pixels.
-xdotool windowsize "$main" 900 500
+# The paint box keeps its distance to the window's edges: 244 (the panel and the
+# tool column) and 42 pixels.
+xdotool windowsize "$main" 972 500
 sleep 0.5
 shoot_report "$shots/info_driver_resized.png" 728 458 || fail "the driver report is lost in a resize"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "program/analyser/analyser_view.h"
 #include "program/files/unsaved_recording.h"
 #include "program/measure/trigger.h"
 #include "program/recording/recorder.h"
@@ -115,7 +116,7 @@ void Timer1Timer(Program& program) {
             }
             ShowTriggeredScreen(program);
             UpdateScreenTiming(program);
-            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeViewFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             ShowFrame(program);
             break;
         case OperatingMode::Recording:
@@ -127,13 +128,13 @@ void Timer1Timer(Program& program) {
         case OperatingMode::ShowingRecording:
             UpdateScreenTiming(program);
             ReadShownPage(program, result);
-            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeViewFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             ShowFrame(program);
             program.Form.ScrollBar1.SmallChange = static_cast<std::int16_t>(program.ScrollStep);
             break;
         case OperatingMode::ScopeStopped:
             UpdateScreenTiming(program);
-            ComposeFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
+            ComposeViewFrame(program, program.ScopeBuffer.Samples(), program.SamplesPerPixel);
             ShowFrame(program);
             break;
         default:
@@ -145,6 +146,7 @@ void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
     const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
     if (blockAlign == 0) return;
     KeepTriggerHistory(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
+    FeedAnalyser(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
     const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
     // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
     if (offset + bytes > program.ScopeBuffer.ByteSize()) return;

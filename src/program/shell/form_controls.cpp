@@ -28,9 +28,10 @@ void PlaceTrackBar(TrackBar& bar, const char* name, int top, int min, int max, i
 
 void LoadFormDescription(FormControls& form) {
     form.Caption = "Oscilloscope";
-    form.DesignClientWidth = 797;
+    // The tool column (76 pixels) lies right of the paint box, which keeps its size.
+    form.DesignClientWidth = 869;
     form.DesignClientHeight = 437;
-    form.MinWidth = 500;
+    form.MinWidth = 572;
     form.MinHeight = 270;
     form.KeyPreview = true;
     form.FirstFocus = "TrackBar1";

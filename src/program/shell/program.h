@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program/analyser/analyser_values.h"
 #include "program/sound/audio_devices.h"
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
@@ -81,7 +82,8 @@ struct Program : StartUpValues,
                  SmoothingValues,
                  MeasureValues,
                  SettingsValues,
-                 SoundFileValues {
+                 SoundFileValues,
+                 AnalyserValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;
