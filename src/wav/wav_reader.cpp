@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "samples/large_pages.h"
+#include "wav/mapped_sound.h"
 
 namespace {
 
@@ -108,6 +109,35 @@ SoundReader InBlocks(const WavBlockVisitor& visit) {
     };
 }
 
+// The whole sound at once, where it lies in the file (mapped, not copied); a
+// host that is not little-endian takes it block by block into memory instead.
+SoundReader Mapped(const std::filesystem::path& path, const WavMappedVisitor& visit) {
+    return [&path, &visit](std::ifstream& in, std::uint32_t dataBytes) {
+        const std::streamoff offset = in.tellg();
+        if (offset < 0) return WavReadCheck::ReadFailed;
+        const std::size_t count = dataBytes / WavBlockAlign;
+        if constexpr (std::endian::native == std::endian::little) {
+            const MappedSound sound(path, static_cast<std::uint64_t>(offset), count * WavBlockAlign);
+            if (!sound.Mapped()) return WavReadCheck::ReadFailed;
+            const std::span<const std::uint8_t> bytes = sound.Bytes();
+            const std::span<const std::int16_t> samples(
+                reinterpret_cast<const std::int16_t*>(bytes.data()), count);
+            if (!RunGuardedAgainstCutFile([&] { visit(samples); })) {
+                return WavReadCheck::DataBeyondFile;
+            }
+            return WavReadCheck::Accepted;
+        } else {
+            std::vector<std::int16_t> samples;
+            samples.reserve(count);
+            const WavReadCheck check = InBlocks([&](std::span<const std::int16_t> block) {
+                samples.insert(samples.end(), block.begin(), block.end());
+            })(in, dataBytes);
+            if (check == WavReadCheck::Accepted) visit(samples);
+            return check;
+        }
+    };
+}
+
 WavReadResult ReadChecked(const std::filesystem::path& path, const RateRule& acceptedRates,
                           const SoundReader& readSound) {
     WavReadResult result;
@@ -171,6 +201,10 @@ WavReadResult ReadWavFileAtAnyRate(const std::filesystem::path& path,
 
 WavReadResult ReadWavFileInBlocks(const std::filesystem::path& path, const WavBlockVisitor& visit) {
     return ReadChecked(path, std::nullopt, InBlocks(visit));
+}
+
+WavReadResult ReadWavFileMapped(const std::filesystem::path& path, const WavMappedVisitor& visit) {
+    return ReadChecked(path, std::nullopt, Mapped(path, visit));
 }
 
 WavReadResult ReadWavFile(const std::filesystem::path& path,

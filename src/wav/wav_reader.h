@@ -83,6 +83,18 @@ using WavBlockVisitor = std::function<void(std::span<const std::int16_t> samples
 WavReadResult ReadWavFileInBlocks(const std::filesystem::path& path,
                                   const WavBlockVisitor& visit);
 
+// Takes the whole sound at once.
+using WavMappedVisitor = std::function<void(std::span<const std::int16_t> samples)>;
+
+// Reads with the checks of ReadWavFileAtAnyRate and hands the whole sound over in
+// one span that lies in the file's own pages (mapped, not copied): a caller that
+// passes over it more than once reads the file from the disk once, in no memory of
+// its own. The span is valid only during the call. `visit` must hold no object with
+// a destructor of its own on its stack: when another program cuts the file short
+// under it, the pass is stopped where it reads beyond the new end, and the result
+// says DataBeyondFile.
+WavReadResult ReadWavFileMapped(const std::filesystem::path& path, const WavMappedVisitor& visit);
+
 // The message of a refused load: "error - sorry, cannot open this file " followed by
 // the file name in double quotes.
 inline constexpr std::string_view WavLoadFailedText = "error - sorry, cannot open this file ";

@@ -1,8 +1,10 @@
-// Reading a file block by block: the same samples as the whole-file read, in the
-// same order, through blocks no larger than WavBlockSamples, with the same checks.
+// Reading a file block by block, and mapped whole: the same samples as the
+// whole-file read, in the same order (blocks no larger than WavBlockSamples), with
+// the same checks.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "wav/wav_reader.h"
@@ -22,16 +24,30 @@ struct BlockRead {
     std::size_t largestBlock = 0;
 };
 
-BlockRead ReadInBlocks(const std::filesystem::path& path) {
+enum class Reader { InBlocks, Mapped };
+
+BlockRead ReadWith(Reader reader, const std::filesystem::path& path) {
     BlockRead read;
-    read.result = ReadWavFileInBlocks(path, [&](std::span<const std::int16_t> block) {
+    const auto keep = [&](std::span<const std::int16_t> block) {
         read.samples.insert(read.samples.end(), block.begin(), block.end());
         read.largestBlock = std::max(read.largestBlock, block.size());
-    });
+    };
+    read.result = reader == Reader::InBlocks ? ReadWavFileInBlocks(path, keep)
+                                             : ReadWavFileMapped(path, keep);
     return read;
 }
 
-TEST(WavBlockReader, SameSamplesAsTheWholeFileRead) {
+class WavBlockReader : public testing::TestWithParam<Reader> {
+  protected:
+    BlockRead ReadInBlocks(const std::filesystem::path& path) { return ReadWith(GetParam(), path); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, WavBlockReader, testing::Values(Reader::InBlocks, Reader::Mapped),
+                         [](const auto& info) {
+                             return info.param == Reader::InBlocks ? "InBlocks" : "Mapped";
+                         });
+
+TEST_P(WavBlockReader, SameSamplesAsTheWholeFileRead) {
     TempDir dir;
     // No sound, one sample, one block exactly, and over two blocks with a part left.
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{WavBlockSamples},
@@ -48,14 +64,16 @@ TEST(WavBlockReader, SameSamplesAsTheWholeFileRead) {
         EXPECT_EQ(blocks.result.header, whole.header);
         EXPECT_EQ(blocks.result.soundBytes, whole.soundBytes);
         EXPECT_EQ(blocks.result.sound, nullptr);
-        EXPECT_LE(blocks.largestBlock, WavBlockSamples);
+        if (GetParam() == Reader::InBlocks) {
+            EXPECT_LE(blocks.largestBlock, WavBlockSamples);
+        }
         ASSERT_EQ(blocks.samples.size() * 2, whole.soundBytes);
         EXPECT_TRUE(whole.soundBytes == 0 ||
                     std::memcmp(blocks.samples.data(), whole.sound.get(), whole.soundBytes) == 0);
     }
 }
 
-TEST(WavBlockReader, OddDataSizeLosesHalfASampleAndAnyRateIsTaken) {
+TEST_P(WavBlockReader, OddDataSizeLosesHalfASampleAndAnyRateIsTaken) {
     TempDir dir;
     auto sound = TestSound(5);
     sound.push_back(0x7F);
@@ -69,7 +87,7 @@ TEST(WavBlockReader, OddDataSizeLosesHalfASampleAndAnyRateIsTaken) {
     EXPECT_EQ(read.samples[1], 32767);
 }
 
-TEST(WavBlockReader, RefusedFilesSayWhy) {
+TEST_P(WavBlockReader, RefusedFilesSayWhy) {
     TempDir dir;
     EXPECT_EQ(ReadInBlocks(dir.File("missing.wav")).result.check, WavReadCheck::CannotOpen);
     const auto stereo = dir.File("stereo.wav");
@@ -82,6 +100,29 @@ TEST(WavBlockReader, RefusedFilesSayWhy) {
     const auto cut = dir.File("cut.wav");
     WriteBytes(cut, wavtest::FileBytes(MakeWavHeader(44100, 400), TestSound(100)));
     EXPECT_EQ(ReadInBlocks(cut).result.check, WavReadCheck::DataBeyondFile);
+}
+
+// Another program cuts the file short while its mapped sound is being read: the
+// read of the pages past the new end is stopped and said, the program goes on.
+TEST(WavMappedReader, FileCutShortDuringThePassIsRefusedNotACrash) {
+    TempDir dir;
+    const auto path = dir.File("cut-under-us.wav");
+    const std::size_t count = 3 * WavBlockSamples;
+    ASSERT_EQ(WriteWavFile(path, 48000, TestSound(count)), WavWriteStep::None);
+    bool reachedTheEnd = false;
+    std::int64_t sum = 0;
+    const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
+        std::filesystem::resize_file(path, 100);
+        for (const std::int16_t sample : sound) sum += sample;
+        reachedTheEnd = true;
+    });
+    EXPECT_EQ(read.check, WavReadCheck::DataBeyondFile);
+    EXPECT_FALSE(reachedTheEnd);
+    // The next file reads as any other.
+    ASSERT_EQ(WriteWavFile(path, 48000, TestSound(count)), WavWriteStep::None);
+    const BlockRead again = ReadWith(Reader::Mapped, path);
+    EXPECT_TRUE(again.result.Accepted());
+    EXPECT_EQ(again.samples.size(), count);
 }
 
 }  // namespace

@@ -30,29 +30,32 @@ std::string Failure(const std::filesystem::path& path, const WavReadResult& read
 
 FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     FileMeasurementResult result;
+    // Both passes run over the file's own pages: it is read from the disk once.
+    // Everything they keep lives out here (the passes hold nothing to destroy).
     LevelSums sums;
-    const WavReadResult levelsRead =
-        ReadWavFileInBlocks(path, [&](std::span<const std::int16_t> block) { sums.Add(block); });
-    if (!levelsRead.Accepted()) {
-        result.Failure = Failure(path, levelsRead);
+    std::optional<SignalLevels> levels;
+    std::optional<FrequencyCount> count;
+    bool visited = false;
+    const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
+        visited = true;
+        sums.Add(sound);
+        levels = sums.Levels();
+        if (levels && levels->PeakToPeak() >= SilentSwing) {
+            count.emplace(*levels);
+            count->Add(sound);
+        }
+    });
+    if (!read.Accepted()) {
+        result.Failure = read.check == WavReadCheck::DataBeyondFile && visited
+                             ? "changed while it was measured"
+                             : Failure(path, read);
         return result;
     }
     FileMeasurement measurement;
-    measurement.Rate = levelsRead.header.nSamplesPerSec;
-    measurement.Seconds = levelsRead.Seconds();
+    measurement.Rate = read.header.nSamplesPerSec;
+    measurement.Seconds = read.Seconds();
     measurement.Levels = sums.Levels();
-    if (measurement.Levels && measurement.Levels->PeakToPeak() >= SilentSwing) {
-        FrequencyCount count(*measurement.Levels);
-        const WavReadResult crossingsRead = ReadWavFileInBlocks(
-            path, [&](std::span<const std::int16_t> block) { count.Add(block); });
-        // The file must still be the one whose levels were taken.
-        if (!crossingsRead.Accepted() || crossingsRead.header != levelsRead.header) {
-            result.Failure = crossingsRead.Accepted() ? "changed while it was measured"
-                                                      : Failure(path, crossingsRead);
-            return result;
-        }
-        measurement.Hertz = count.Hertz(measurement.Rate);
-    }
+    if (count) measurement.Hertz = count->Hertz(measurement.Rate);
     result.Measurement = measurement;
     return result;
 }

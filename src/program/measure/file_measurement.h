@@ -1,6 +1,6 @@
-// What the readout measures, taken over the whole of a WAV file: read twice in
-// blocks (the levels first, then the crossings of their middle), so a file of any
-// length is measured in the same small memory.
+// What the readout measures, taken over the whole of a WAV file: two passes (the
+// levels first, then the crossings of their middle) over the file's pages mapped
+// into memory, so the file is read from the disk once and copied nowhere.
 #pragma once
 
 #include <cstdint>
