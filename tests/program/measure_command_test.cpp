@@ -80,7 +80,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 constexpr const char* Header =
     "file,rate_hz,seconds,frequency_hz,period_s,peak_to_peak_dbfs,rms_dbfs,mean_dbfs,"
-    "peak_to_peak_v,rms_v,mean_v";
+    "peak_to_peak_v,rms_v,mean_v,fundamental_hz,fundamental_dbfs,thd_percent,thd_db,"
+    "thd_n_percent,thd_n_db,snr_db,sinad_db,noise_floor_db_per_bin";
 
 struct ToneCase {
     const char* name;
@@ -111,7 +112,7 @@ TEST_P(MeasureTones, CsvGivesTheToneBack) {
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0], Header);
     const std::vector<std::string> f = Split(lines[1], ',');
-    ASSERT_EQ(f.size(), 11u) << lines[1];
+    ASSERT_EQ(f.size(), 20u) << lines[1];
     EXPECT_EQ(f[0], path);
     EXPECT_EQ(f[1], std::to_string(c.rate));
     EXPECT_DOUBLE_EQ(std::stod(f[2]), 3.0);
@@ -174,8 +175,35 @@ TEST_F(MeasureCommand, SilenceAndNoSoundHaveNoFrequency) {
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
-    EXPECT_EQ(lines[1], silent + ",44100,1.000000,,,,,,0.0000000,0.0000000,0.0000000");
-    EXPECT_EQ(lines[2], empty + ",44100,0.000000,,,,,,,,");
+    EXPECT_EQ(lines[1], silent + ",44100,1.000000,,,,,,0.0000000,0.0000000,0.0000000,,,,,,,,,");
+    EXPECT_EQ(lines[2], empty + ",44100,0.000000,,,,,,,,,,,,,,,,,");
+}
+
+// A 1 kHz tone with its second harmonic 40 dB and its third 50 dB below it:
+// THD sqrt(0.01^2 + 0.00316^2) = 1.049 %. A file shorter than the smallest FFT
+// has no figures of its own.
+TEST_F(MeasureCommand, DistortionOfAToneWithKnownHarmonics) {
+    const std::string tone =
+        Sox("harmonics.wav", "-r 48000 -c 1",
+            "3 sine 1000 sine 2000 sine 3000 remix 1v0.9,2v0.009,3v0.002846");
+    const std::string shortTone = Sox("short.wav", "-r 8000 -c 1", "0.1 sine 1000");
+    const Run run = Measure({tone, shortTone});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const std::vector<std::string> f = Split(lines[1], ',');
+    ASSERT_EQ(f.size(), 20u) << lines[1];
+    EXPECT_NEAR(std::stod(f[11]), 1000.0, 0.01);                       // fundamental_hz
+    EXPECT_NEAR(std::stod(f[12]), 20 * std::log10(0.9), 0.05);         // fundamental_dbfs
+    EXPECT_NEAR(std::stod(f[13]), 1.049, 0.01);                        // thd_percent
+    EXPECT_NEAR(std::stod(f[14]), -39.59, 0.05);                       // thd_db
+    EXPECT_GE(std::stod(f[15]), std::stod(f[13]));                     // thd_n_percent
+    EXPECT_GT(std::stod(f[17]), 80.0);                                 // snr_db of 16 bits
+    EXPECT_NEAR(std::stod(f[18]), -std::stod(f[16]), 0.011);           // sinad_db
+    const std::vector<std::string> g = Split(lines[2], ',');
+    ASSERT_EQ(g.size(), 20u) << lines[2];
+    EXPECT_FALSE(g[3].empty());
+    for (std::size_t i = 11; i < 20; ++i) EXPECT_EQ(g[i], "") << i;
 }
 
 TEST_F(MeasureCommand, JsonHoldsTheSameFiguresAsCsv) {

@@ -19,7 +19,7 @@ run() {
 
 out="$(run --measure "$dir/tone.wav")" || fail "exit code $? for a good file"
 [ "$(printf '%s\n' "$out" | head -n 1)" = \
-  "file,rate_hz,seconds,frequency_hz,period_s,peak_to_peak_dbfs,rms_dbfs,mean_dbfs,peak_to_peak_v,rms_v,mean_v" ] ||
+  "file,rate_hz,seconds,frequency_hz,period_s,peak_to_peak_dbfs,rms_dbfs,mean_dbfs,peak_to_peak_v,rms_v,mean_v,fundamental_hz,fundamental_dbfs,thd_percent,thd_db,thd_n_percent,thd_n_db,snr_db,sinad_db,noise_floor_db_per_bin" ] ||
   fail "header: $out"
 case "$(printf '%s\n' "$out" | sed -n 2p)" in
   "$dir/tone.wav,48000,2.000000,1000.0000,0.001000000,-6.02,-9.03,"*) ;;

@@ -3,8 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <span>
+#include <vector>
 
+#include "analysis/fft_plan_cache.h"
+#include "analysis/spectrum.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -26,6 +31,53 @@ std::string Failure(const std::filesystem::path& path, const WavReadResult& read
     return std::string(WavReadCheckText(read.check));
 }
 
+// The FFT size of the distortion figures for a sound of `count` samples: the
+// largest power of two up to DistortionSize that it holds, or 0 when it is
+// shorter than SmallestDistortionSize.
+int DistortionSizeFor(std::size_t count) {
+    int size = DistortionSize;
+    while (size >= SmallestDistortionSize && static_cast<std::size_t>(size) > count) size /= 2;
+    return size >= SmallestDistortionSize ? size : 0;
+}
+
+// Copies the blocks the distortion is measured over, spread evenly from the
+// start to the end of the sound, one after another into `blocks`.
+void KeepDistortionBlocks(std::span<const std::int16_t> sound, int size,
+                          std::vector<std::int16_t>& blocks) {
+    const auto length = static_cast<std::size_t>(size);
+    const std::size_t count = std::min(DistortionBlocks, sound.size() / length);
+    blocks.resize(count * length);
+    const std::size_t room = sound.size() - length;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t start = count > 1 ? room * i / (count - 1) : room / 2;
+        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(start), length,
+                    blocks.begin() + static_cast<std::ptrdiff_t>(i * length));
+    }
+}
+
+// The figures of the mean power spectrum of the blocks.
+std::optional<SineDistortion> MeasureDistortion(std::span<const std::int16_t> blocks, int size,
+                                                double rate) {
+    FftPlanCache plans;
+    Spectrum mean;
+    const auto length = static_cast<std::size_t>(size);
+    const std::size_t count = blocks.size() / length;
+    for (std::size_t i = 0; i < count; ++i) {
+        Spectrum one = ComputeSpectrum(plans, blocks.subspan(i * length, length), rate, size,
+                                       WindowKind::BlackmanHarris);
+        if (i == 0) {
+            mean = one;
+            std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
+        }
+        for (std::size_t bin = 0; bin < one.Amplitude.size(); ++bin) {
+            mean.Amplitude[bin] += one.Amplitude[bin] * one.Amplitude[bin];
+        }
+    }
+    if (count == 0) return std::nullopt;
+    for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / count);
+    return MeasureSineDistortion(mean);
+}
+
 }  // namespace
 
 FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
@@ -35,6 +87,8 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     LevelSums sums;
     std::optional<SignalLevels> levels;
     std::optional<FrequencyCount> count;
+    std::vector<std::int16_t> distortionBlocks;
+    int distortionSize = 0;
     bool visited = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
@@ -43,6 +97,8 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         if (levels && levels->PeakToPeak() >= SilentSwing) {
             count.emplace(*levels);
             count->Add(sound);
+            distortionSize = DistortionSizeFor(sound.size());
+            if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
         }
     });
     if (!read.Accepted()) {
@@ -56,6 +112,10 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Seconds = read.Seconds();
     measurement.Levels = sums.Levels();
     if (count) measurement.Hertz = count->Hertz(measurement.Rate);
+    if (distortionSize > 0 && measurement.Rate > 0) {
+        measurement.Distortion =
+            MeasureDistortion(distortionBlocks, distortionSize, measurement.Rate);
+    }
     result.Measurement = measurement;
     return result;
 }

@@ -1,6 +1,9 @@
 // What the readout measures, taken over the whole of a WAV file: two passes (the
 // levels first, then the crossings of their middle) over the file's pages mapped
-// into memory, so the file is read from the disk once and copied nowhere.
+// into memory, so the file is read from the disk once and copied nowhere. The
+// distortion and noise figures of a sine come from the mean power spectrum of at
+// most DistortionBlocks blocks of DistortionSize samples (fewer points for a
+// shorter file), spread evenly over the file, with the Blackman-Harris window.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "analysis/sine_distortion.h"
 #include "measure/signal_measures.h"
+
+inline constexpr int DistortionSize = 65536;
+inline constexpr std::size_t DistortionBlocks = 8;
+// The fewest samples the figures are measured over.
+inline constexpr int SmallestDistortionSize = 1024;
 
 struct FileMeasurement {
     std::uint32_t Rate = 0;
@@ -16,6 +25,9 @@ struct FileMeasurement {
     std::optional<double> Hertz;
     // None for a file without sound.
     std::optional<SignalLevels> Levels;
+    // None for silence, a file shorter than SmallestDistortionSize samples, or a
+    // sound without a fundamental in the band.
+    std::optional<SineDistortion> Distortion;
 };
 
 // The measurement, or why the file cannot be measured ("cannot open: No such file

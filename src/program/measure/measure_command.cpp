@@ -21,7 +21,7 @@ constexpr double FullRange = 65536.0;
 constexpr double FullLevel = 32768.0;
 
 using Field = std::pair<const char*, std::optional<std::string>>;
-constexpr std::size_t FieldCount = 11;
+constexpr std::size_t FieldCount = 20;
 using Fields = std::array<Field, FieldCount>;
 
 std::optional<std::string> Decimal(const std::optional<double>& value, int decimals) {
@@ -42,6 +42,9 @@ Fields FieldsOf(const std::string& file, const FileMeasurement& m) {
     const auto inVolts = [&](double units) {
         return levels ? std::optional(DecimalText(units * volts, 7)) : std::nullopt;
     };
+    const auto figure = [&](double SineDistortion::*member) {
+        return m.Distortion ? std::optional(m.Distortion.value().*member) : std::nullopt;
+    };
     return Fields{{
         {"file", file},
         {"rate_hz", std::to_string(m.Rate)},
@@ -54,6 +57,15 @@ Fields FieldsOf(const std::string& file, const FileMeasurement& m) {
         {"peak_to_peak_v", inVolts(levels ? levels->PeakToPeak() : 0.0)},
         {"rms_v", inVolts(levels ? levels->Rms : 0.0)},
         {"mean_v", inVolts(levels ? levels->Mean : 0.0)},
+        {"fundamental_hz", Decimal(figure(&SineDistortion::FundamentalHertz), 4)},
+        {"fundamental_dbfs", Decimal(figure(&SineDistortion::FundamentalDbfs), 2)},
+        {"thd_percent", Decimal(figure(&SineDistortion::ThdPercent), 5)},
+        {"thd_db", Decimal(figure(&SineDistortion::ThdDb), 2)},
+        {"thd_n_percent", Decimal(figure(&SineDistortion::ThdNoisePercent), 5)},
+        {"thd_n_db", Decimal(figure(&SineDistortion::ThdNoiseDb), 2)},
+        {"snr_db", Decimal(figure(&SineDistortion::SnrDb), 2)},
+        {"sinad_db", Decimal(figure(&SineDistortion::SinadDb), 2)},
+        {"noise_floor_db_per_bin", Decimal(figure(&SineDistortion::NoiseFloorDbPerBin), 2)},
     }};
 }
 
