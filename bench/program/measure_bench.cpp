@@ -2,8 +2,8 @@
 // 22,050 Hz (26,460,000 bytes) and at 190,000 Hz (228,000,000 bytes), the longest
 // recording. The goal is at least the speed of the disk: a ratio to cp near 1 or
 // below. Each iteration measures the file as the command does (MeasureWavFile: the
-// levels, then the crossings, each a pass over the file in blocks), then copies it
-// with cp. The files go to the folder named by OSC_WAV_BENCH_DIR, else to the current
+// levels, then the crossings, two passes over the file's pages mapped into memory,
+// and the distortion figures of 8 blocks), then copies it with cp. The files go to the folder named by OSC_WAV_BENCH_DIR, else to the current
 // folder, and are removed at the end.
 //
 // The whole command beside cat, from outside (farm-bench is on the test machines):
