@@ -40,6 +40,9 @@ class CrossingArm {
             reachAt_ = Whole(std::floor(-target));
         }
     }
+    // Armed: the next sample at or past the level is a crossing.
+    bool Armed() const { return armed_; }
+
     // True when `sample` is a crossing.
     bool Step(std::int16_t sample) {
         const std::int64_t s = sample;
@@ -61,6 +64,10 @@ class CrossingArm {
         if (test.Kind == SampleTest::Never) return samples.size() - samples.size() % Group;
         if (test.Kind == SampleTest::Always) return 0;
         std::size_t quiet = 0;
+        // Four groups at a time across a long quiet stretch, then one at a time.
+        while (quiet + 4 * Group <= samples.size() && !AnyInFourGroups(samples.data() + quiet, test)) {
+            quiet += 4 * Group;
+        }
         while (quiet + Group <= samples.size() && !AnyInGroup(samples.data() + quiet, test)) {
             quiet += Group;
         }
@@ -86,6 +93,28 @@ class CrossingArm {
         if (bound >= INT16_MAX) return {SampleTest::Never};
         if (bound < INT16_MIN) return {SampleTest::Always};
         return {SampleTest::Greater, static_cast<std::int16_t>(bound)};
+    }
+    static bool AnyInFourGroups(const std::int16_t* groups, SampleTest test) {
+#if defined(__SSE2__)
+        const __m128i bound = _mm_set1_epi16(test.Bound);
+        const auto load = [groups](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups + i * Group));
+        };
+        const __m128i a = load(0);
+        const __m128i b = load(1);
+        const __m128i c = load(2);
+        const __m128i d = load(3);
+        const __m128i hits =
+            test.Kind == SampleTest::Less
+                ? _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(a, bound), _mm_cmplt_epi16(b, bound)),
+                               _mm_or_si128(_mm_cmplt_epi16(c, bound), _mm_cmplt_epi16(d, bound)))
+                : _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(a, bound), _mm_cmpgt_epi16(b, bound)),
+                               _mm_or_si128(_mm_cmpgt_epi16(c, bound), _mm_cmpgt_epi16(d, bound)));
+        return _mm_movemask_epi8(hits) != 0;
+#else
+        return AnyInGroup(groups, test) || AnyInGroup(groups + Group, test) ||
+               AnyInGroup(groups + 2 * Group, test) || AnyInGroup(groups + 3 * Group, test);
+#endif
     }
     static bool AnyInGroup(const std::int16_t* group, SampleTest test) {
 #if defined(__SSE2__)
@@ -131,11 +160,17 @@ void ForEachCrossing(std::span<const std::int16_t> samples, double level, double
 // are those of the whole sound in one span.
 class CrossingScanner {
   public:
-    CrossingScanner(double level, double hysteresis, EdgeDirection direction)
-        : level_(level), arm_(level, hysteresis, direction) {}
+    // `firstIndex` is the number of the first block's first sample, for a scan that
+    // starts part way into a sound (unarmed, as at its start).
+    CrossingScanner(double level, double hysteresis, EdgeDirection direction,
+                    std::size_t firstIndex = 0)
+        : level_(level), arm_(level, hysteresis, direction), index_(firstIndex) {}
+
+    bool Armed() const { return arm_.Armed(); }
 
     // Calls visit(position) for every crossing in `block`: the interpolated place
-    // (as CrossingPosition gives it) counted in samples from the first block's start.
+    // (as CrossingPosition gives it) counted in samples from the first block's start
+    // (numbered firstIndex).
     template <typename Visit>
     void Scan(std::span<const std::int16_t> block, Visit&& visit) {
         std::size_t i = 0;

@@ -110,10 +110,14 @@ std::optional<SignalLevels> MeasureLevels(std::span<const std::int16_t> samples)
     return sums.Levels();
 }
 
+CrossingScanner FrequencyCount::MiddleCrossings(const SignalLevels& levels,
+                                                std::size_t firstIndex) {
+    return CrossingScanner((static_cast<double>(levels.Max) + levels.Min) / 2.0,
+                           levels.PeakToPeak() / 10.0, EdgeDirection::Rising, firstIndex);
+}
+
 FrequencyCount::FrequencyCount(const SignalLevels& levels)
-    : silent_(levels.PeakToPeak() < SilentSwing),
-      scanner_((static_cast<double>(levels.Max) + levels.Min) / 2.0, levels.PeakToPeak() / 10.0,
-               EdgeDirection::Rising) {}
+    : silent_(levels.PeakToPeak() < SilentSwing), scanner_(MiddleCrossings(levels)) {}
 
 void FrequencyCount::Add(std::span<const std::int16_t> block) {
     if (silent_) return;
@@ -134,4 +138,70 @@ std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
     FrequencyCount count(levels);
     count.Add(samples);
     return count.Hertz(sampleRate);
+}
+
+namespace {
+
+// The crossings a scan found: how many, the first and the last.
+struct CrossingTally {
+    std::uint64_t Count = 0;
+    double First = 0.0;
+    double Last = 0.0;
+    void Add(double position) {
+        Last = position;
+        if (Count == 0) First = position;
+        ++Count;
+    }
+};
+
+}  // namespace
+
+SoundMeasures MeasureSound(std::span<const std::int16_t> sound) {
+    // Blocks small enough that the scan finds them still in the cache.
+    constexpr std::size_t Block = 16384;
+    LevelSums sums;
+    std::optional<CrossingScanner> ahead;  // with the thresholds of the extremes so far
+    SignalLevels aheadLevels;
+    // The end of the block in which `ahead` first armed; its crossings after that
+    // block are the final thresholds' crossings (none are kept before).
+    std::optional<std::size_t> settledAt;
+    CrossingTally afterSettled;
+    for (std::size_t start = 0; start < sound.size(); start += Block) {
+        const auto block = sound.subspan(start, std::min(Block, sound.size() - start));
+        sums.Add(block);
+        const SignalLevels levels = *sums.Levels();
+        if (!ahead || levels.Min != aheadLevels.Min || levels.Max != aheadLevels.Max) {
+            ahead.emplace(FrequencyCount::MiddleCrossings(levels, start));
+            aheadLevels = levels;
+            settledAt.reset();
+            afterSettled = {};
+        }
+        const bool settled = settledAt.has_value();
+        ahead->Scan(block, [&](double position) {
+            if (settled) afterSettled.Add(position);
+        });
+        if (!settled && ahead->Armed()) settledAt = start + block.size();
+    }
+    SoundMeasures measures;
+    measures.Levels = sums.Levels();
+    if (!measures.Levels || measures.Levels->PeakToPeak() < SilentSwing) return measures;
+    // The part before the scan ahead settled, with the final thresholds.
+    CrossingTally tally;
+    CrossingScanner again = FrequencyCount::MiddleCrossings(*measures.Levels);
+    again.Scan(sound.first(settledAt.value_or(sound.size())),
+               [&](double position) { tally.Add(position); });
+    if (afterSettled.Count > 0) {
+        if (tally.Count == 0) tally.First = afterSettled.First;
+        tally.Last = afterSettled.Last;
+        tally.Count += afterSettled.Count;
+    }
+    measures.Crossings = tally.Count;
+    measures.FirstCrossing = tally.First;
+    measures.LastCrossing = tally.Last;
+    return measures;
+}
+
+std::optional<double> SoundMeasures::Hertz(double sampleRate) const {
+    if (sampleRate <= 0.0 || Crossings < 2 || LastCrossing <= FirstCrossing) return std::nullopt;
+    return static_cast<double>(Crossings - 1) * sampleRate / (LastCrossing - FirstCrossing);
 }

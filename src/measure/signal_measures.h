@@ -52,6 +52,9 @@ std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
 class FrequencyCount {
   public:
     explicit FrequencyCount(const SignalLevels& levels);
+    // The scanner of the middle crossings of a sound with these levels, starting at
+    // sample number firstIndex.
+    static CrossingScanner MiddleCrossings(const SignalLevels& levels, std::size_t firstIndex = 0);
     void Add(std::span<const std::int16_t> block);
     std::optional<double> Hertz(double sampleRate) const;
 
@@ -62,3 +65,22 @@ class FrequencyCount {
     double first_ = 0.0;
     double last_ = 0.0;
 };
+
+// The levels and the frequency of a whole sound in memory: exactly MeasureLevels
+// and MeasureFrequency, in one pass over it. The crossings are scanned as the
+// levels grow, with the thresholds of the extremes so far; when the extremes last
+// change, the scan starts again there, and once it has armed, what it finds is
+// what the final thresholds find. Only the part before that is scanned again.
+// For a steady signal that is its first period or two; a sound whose extremes come
+// at its end is scanned twice, as the two passes would.
+struct SoundMeasures {
+    std::optional<SignalLevels> Levels;
+    // The rising crossings of the middle level: how many, the first and the last
+    // (none counted for silence).
+    std::uint64_t Crossings = 0;
+    double FirstCrossing = 0.0;
+    double LastCrossing = 0.0;
+    // As FrequencyCount::Hertz gives it.
+    std::optional<double> Hertz(double sampleRate) const;
+};
+SoundMeasures MeasureSound(std::span<const std::int16_t> sound);

@@ -195,3 +195,60 @@ TEST(BlockMeasures, SilenceAndNoSoundHaveNoFigures) {
     count.Add(quiet);
     EXPECT_FALSE(count.Hertz(44100));
 }
+
+namespace {
+
+// The one-pass measure against the two passes it replaces, bit for bit, on sounds
+// whose extremes settle at once, late, at the very end, or keep growing, and on
+// one whose scan ahead never arms after the last change.
+TEST(OnePassMeasure, SameFiguresAsTheTwoPasses) {
+    constexpr double Rate = 48000;
+    std::uint32_t state = 11;
+    auto noise = [&state](int size) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>(state >> 16) % (2 * size + 1) - size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> sound;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"steady sine", Sine(1000, Rate, 16000, 200'000)});
+    std::vector<std::int16_t> clickLate = Sine(440, Rate, 9000, 300'000);
+    clickLate[250'001] = 30000;
+    cases.push_back({"click late", clickLate});
+    std::vector<std::int16_t> clickAtEnd = Sine(440, Rate, 9000, 100'000);
+    clickAtEnd.back() = -32768;
+    cases.push_back({"click at the last sample", clickAtEnd});
+    std::vector<std::int16_t> growing(400'000);
+    for (std::size_t i = 0; i < growing.size(); ++i) {
+        const double peak = 100.0 + 30000.0 * static_cast<double>(i) / growing.size();
+        growing[i] = static_cast<std::int16_t>(
+            std::lrint(peak * std::sin(2 * std::numbers::pi * 97.0 * i / Rate)));
+    }
+    cases.push_back({"growing", growing});
+    std::vector<std::int16_t> noisy = Sine(3000, Rate, 12000, 250'000, 500.0);
+    for (std::int16_t& sample : noisy) sample = static_cast<std::int16_t>(sample + noise(3000));
+    cases.push_back({"noisy with an offset", noisy});
+    // A step up at the end: the newest thresholds' arming level is never reached.
+    std::vector<std::int16_t> stepUp = Sine(200, Rate, 4000, 100'000);
+    stepUp.insert(stepUp.end(), 20'000, std::int16_t{30000});
+    cases.push_back({"step up at the end", stepUp});
+    cases.push_back({"short", {5, -300, 700, -900, 1200, -4}});
+    cases.push_back({"quiet", Sine(440, Rate, 20, 50'000)});
+    cases.push_back({"no sound", {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoundMeasures once = MeasureSound(c.sound);
+        const auto levels = MeasureLevels(c.sound);
+        ASSERT_EQ(once.Levels.has_value(), levels.has_value());
+        if (!levels) continue;
+        EXPECT_EQ(once.Levels->Min, levels->Min);
+        EXPECT_EQ(once.Levels->Max, levels->Max);
+        EXPECT_EQ(once.Levels->Mean, levels->Mean);
+        EXPECT_EQ(once.Levels->Rms, levels->Rms);
+        EXPECT_EQ(once.Hertz(Rate), MeasureFrequency(c.sound, *levels, Rate));
+    }
+}
+
+}  // namespace

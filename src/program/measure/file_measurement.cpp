@@ -82,21 +82,16 @@ std::optional<SineDistortion> MeasureDistortion(std::span<const std::int16_t> bl
 
 FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     FileMeasurementResult result;
-    // Both passes run over the file's own pages: it is read from the disk once.
-    // Everything they keep lives out here (the passes hold nothing to destroy).
-    LevelSums sums;
-    std::optional<SignalLevels> levels;
-    std::optional<FrequencyCount> count;
+    // The pass runs over the file's own pages: it is read from the disk once.
+    // Everything it keeps lives out here (the pass holds nothing to destroy).
+    SoundMeasures measures;
     std::vector<std::int16_t> distortionBlocks;
     int distortionSize = 0;
     bool visited = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
-        sums.Add(sound);
-        levels = sums.Levels();
-        if (levels && levels->PeakToPeak() >= SilentSwing) {
-            count.emplace(*levels);
-            count->Add(sound);
+        measures = MeasureSound(sound);
+        if (measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing) {
             distortionSize = DistortionSizeFor(sound.size());
             if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
         }
@@ -110,8 +105,8 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     FileMeasurement measurement;
     measurement.Rate = read.header.nSamplesPerSec;
     measurement.Seconds = read.Seconds();
-    measurement.Levels = sums.Levels();
-    if (count) measurement.Hertz = count->Hertz(measurement.Rate);
+    measurement.Levels = measures.Levels;
+    measurement.Hertz = measures.Hertz(measurement.Rate);
     if (distortionSize > 0 && measurement.Rate > 0) {
         measurement.Distortion =
             MeasureDistortion(distortionBlocks, distortionSize, measurement.Rate);

@@ -1,6 +1,6 @@
-// What the readout measures, taken over the whole of a WAV file: two passes (the
-// levels first, then the crossings of their middle) over the file's pages mapped
-// into memory, so the file is read from the disk once and copied nowhere. The
+// What the readout measures, taken over the whole of a WAV file: one pass
+// (MeasureSound) over the file's pages mapped into memory, so the file is read
+// from the disk once and copied nowhere. The
 // distortion and noise figures of a sine come from the mean power spectrum of at
 // most DistortionBlocks blocks of DistortionSize samples (fewer points for a
 // shorter file), spread evenly over the file, with the Blackman-Harris window.
