@@ -22,8 +22,10 @@
 #include <optional>
 #include <string>
 
+#include "app/bench_scope_tools.h"
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
+#include "app/paint_box_drag.h"
 #include "app/screen_export.h"
 #include "app/tool_column.h"
 #include "drawing/paint_box_widget.h"
@@ -163,6 +165,7 @@ void TForm1::BuildWidgets() {
     AddDeviceButton(this, program_);
     BuildExportButton();
     tools_ = new ToolColumn(this);
+    AddBenchScopeTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
@@ -400,6 +403,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             StoreChangedSettings(program_);
             return true;
         }
+    }
+    // Left drags of the cursors and the trigger point marker.
+    if (watched == paintBox_ && ForwardPaintBoxDrag(program_, *event)) {
+        StoreChangedSettings(program_);
+        if (tools_) tools_->Refresh();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -57,6 +57,7 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
         StoreChangedSettings(program);
     }
     program.TriggerLevel = -1234.5;  // as a Ctrl+click sets it
+    program.Cursors = CursorMode::Level;  // as the key C twice sets it
     program.FileChannel = ChannelChoice::Mix;  // as the question of a stereo file sets it
     StoreChangedSettings(program);
 
@@ -78,6 +79,7 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
     EXPECT_EQ(p.HoldoffSeconds, 0.0002);
     EXPECT_EQ(p.TriggerLevel, -1234.5);
     EXPECT_TRUE(p.ReadoutShown);
+    EXPECT_EQ(p.Cursors, CursorMode::Level);
     EXPECT_EQ(p.StayOnTop, 1);
     EXPECT_EQ(p.Form.Style, WindowStyle::StayOnTop);
     EXPECT_EQ(p.FileChannel, ChannelChoice::Mix);
@@ -103,7 +105,8 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
                     {"window/stayOnTop", "1"},         {"files/openFolder", "/no/such/folder"},
                     {"files/channel", "3"},            {"measure/sweep", "burst"},
                     {"measure/triggerPoint", "55"},
-                    {"measure/holdoff", "0.003"}};
+                    {"measure/holdoff", "0.003"},
+                    {"measure/cursors", "on"}};
     testing::internal::CaptureStderr();
     Start();
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -118,6 +121,7 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
     EXPECT_EQ(program.HoldoffSeconds, 0.0);
     EXPECT_EQ(program.TriggerLevel, 0.0);
     EXPECT_FALSE(program.ReadoutShown);
+    EXPECT_EQ(program.Cursors, CursorMode::Off);
     EXPECT_EQ(program.StayOnTop, 0);
     EXPECT_EQ(program.LastOpenFolder, "");
     EXPECT_EQ(program.FileChannel, ChannelChoice::First);

@@ -1,5 +1,6 @@
 #include "program/measure/measure_keys.h"
 
+#include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
 #include "program/shell/program.h"
 
@@ -25,6 +26,9 @@ void MeasureKeyPress(Program& program, char key) {
             break;
         case '}':
             StepHoldoff(program, 1);
+            break;
+        case 'C':
+            CycleCursors(program);
             break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;

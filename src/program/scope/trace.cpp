@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "program/fourier/fourier_view.h"
+#include "program/measure/cursor_layer.h"
 #include "program/measure/readout.h"
 #include "program/measure/trigger.h"
 #include "program/scope/lost_sound.h"
@@ -232,6 +233,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
 
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
     DrawMeasureLayer(program);
+    DrawCursorLayer(program);
     DrawSoundLostMark(program);
 }
 

@@ -81,6 +81,8 @@ std::string UsageText(std::string_view programName) {
            "  [ ]               trigger point 10 % left, right (0 % is the left edge)\n"
            "  { }               trigger holdoff down, up (0, then 0.1 ms to 1 s in\n"
            "                    1-2-5 steps)\n"
+           "  C                 cursors off, time, level, both (drag one with the left\n"
+           "                    button); a drag of the top arrow moves the trigger point\n"
            "  M                 measurement readout on or off\n"
            "  E                 save the samples on screen (or between the marks) as CSV\n"
            "  Ctrl+S            save the screen as a PNG picture\n"

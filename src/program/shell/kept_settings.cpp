@@ -86,6 +86,20 @@ const char* SweepText(SweepMode mode) {
     return "auto";
 }
 
+const char* CursorText(CursorMode mode) {
+    switch (mode) {
+        case CursorMode::Time:
+            return "time";
+        case CursorMode::Level:
+            return "level";
+        case CursorMode::Both:
+            return "both";
+        case CursorMode::Off:
+            break;
+    }
+    return "off";
+}
+
 const char* ChannelText(ChannelChoice choice) {
     switch (choice) {
         case ChannelChoice::Second:
@@ -180,6 +194,16 @@ const std::vector<KeptSetting> Table = {
          if (text != "true" && text != "false") return false;
          p.ReadoutShown = text == "true";
          return true;
+     }},
+    {"measure/cursors", [](const Program& p) { return std::string(CursorText(p.Cursors)); },
+     [](Program& p, const std::string& text) {
+         for (const CursorMode mode :
+              {CursorMode::Off, CursorMode::Time, CursorMode::Level, CursorMode::Both}) {
+             if (text != CursorText(mode)) continue;
+             p.Cursors = mode;
+             return true;
+         }
+         return false;
      }},
     {"window/stayOnTop",
      [](const Program& p) { return std::string(p.StayOnTop == 1 ? "true" : "false"); },

@@ -13,6 +13,7 @@
 #include "program/fourier/fourier_view.h"
 #include "program/files/sound_file_values.h"
 #include "program/fourier/key_commands.h"
+#include "program/measure/cursor_values.h"
 #include "program/measure/measure_values.h"
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
@@ -81,6 +82,7 @@ struct Program : StartUpValues,
                  FourierValues,
                  SmoothingValues,
                  MeasureValues,
+                 CursorValues,
                  SettingsValues,
                  SoundFileValues,
                  AnalyserValues {

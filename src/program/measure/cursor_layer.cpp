@@ -1,0 +1,67 @@
+#include "program/measure/cursor_layer.h"
+
+#include <algorithm>
+
+#include "program/measure/cursors.h"
+#include "program/shell/program.h"
+
+namespace {
+
+constexpr TColor CursorColor = 0xFF80FF;  // pink: apart from the trace, marks and grid
+constexpr std::int32_t DashLength = 4;
+constexpr std::int32_t DashGap = 3;
+
+void DrawLine(DrawingState& drawing, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+              std::int32_t y2, bool dashed) {
+    if (!dashed) {
+        drawing.MoveTo(x1, y1);
+        drawing.LineTo(x2, y2);
+        return;
+    }
+    // Only horizontal and vertical lines are drawn here.
+    const bool vertical = x1 == x2;
+    const std::int32_t from = vertical ? y1 : x1;
+    const std::int32_t to = vertical ? y2 : x2;
+    for (std::int32_t at = from; at < to; at += DashLength + DashGap) {
+        const std::int32_t end = std::min(at + DashLength, to);
+        drawing.MoveTo(vertical ? x1 : at, vertical ? at : y1);
+        drawing.LineTo(vertical ? x1 : end, vertical ? end : y1);
+    }
+}
+
+}  // namespace
+
+void DrawCursorLayer(Program& program) {
+    if (!CursorsShownNow(program)) return;
+    PlaceCursorsOnce(program);
+    DrawingState& drawing = program.Drawing;
+    BMFast& bitmap = *drawing.DrawBitmap;
+    const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
+    drawing.SetPenWidth(1, 1.0);
+    drawing.SetDrawColor(CursorColor);
+    const bool times = TimeCursorsOn(program);
+    const bool levels = LevelCursorsOn(program);
+    for (int index = 0; index < 2; ++index) {
+        if (times) {
+            const std::int32_t x = TimeCursorX(program, index);
+            DrawLine(drawing, x, 10, x, bitmap.Height - 10, index == 1);
+        }
+        if (levels) {
+            const std::int32_t y = LevelCursorY(program, index);
+            DrawLine(drawing, left, y, left + program.TraceWidth, y, index == 1);
+        }
+    }
+    // Below the measurement readout's line, in its font.
+    std::int32_t y = 10 + 14;
+    if (times) {
+        program.CursorTimeLine.Set(CursorTimeReadout(program), BitmapCanvas::DefaultFontHeight,
+                                   program.BackColor);
+        program.CursorTimeLine.CopyTo(bitmap, left + 6, y);
+        y += 14;
+    }
+    if (levels) {
+        program.CursorLevelLine.Set(CursorLevelReadout(program), BitmapCanvas::DefaultFontHeight,
+                                    program.BackColor);
+        program.CursorLevelLine.CopyTo(bitmap, left + 6, y);
+    }
+}
