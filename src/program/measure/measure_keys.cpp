@@ -1,6 +1,7 @@
 #include "program/measure/measure_keys.h"
 
 #include "program/measure/trigger.h"
+#include "program/scope/calibration_run.h"
 #include "program/shell/program.h"
 
 void MeasureKeyPress(Program& program, char key) {
@@ -25,6 +26,9 @@ void MeasureKeyPress(Program& program, char key) {
             break;
         case '}':
             StepHoldoff(program, 1);
+            break;
+        case 'K':
+            CalibrateKeyPress(program);
             break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;

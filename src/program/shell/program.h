@@ -17,6 +17,7 @@
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/input_loss.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
@@ -83,7 +84,8 @@ struct Program : StartUpValues,
                  MeasureValues,
                  SettingsValues,
                  SoundFileValues,
-                 AnalyserValues {
+                 AnalyserValues,
+                 CalibrationValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;
