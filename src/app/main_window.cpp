@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "app/calibration_tools.h"
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
 #include "app/screen_export.h"
@@ -163,6 +164,7 @@ void TForm1::BuildWidgets() {
     AddDeviceButton(this, program_);
     BuildExportButton();
     tools_ = new ToolColumn(this);
+    AddCalibrationTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
@@ -251,6 +253,7 @@ void TForm1::BindRadioGroup(RadioGroup& model) {
             const QSignalBlocker blocker(group);
             checked->setChecked(true);
         }
+        box->setTitle(QString::fromStdString(model.Caption()));  // e.g. the calibration's mark
         ShowCommon(box, model);
     };
     model.ViewUpdate();
