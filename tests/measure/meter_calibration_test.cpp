@@ -31,10 +31,9 @@ TEST(ParseMeterVolts, TakesPositiveNumbersOnly) {
         std::string Text;
         std::optional<double> Volts;
     } cases[] = {
-        {"1.000", 1.0},   {" 0.5 ", 0.5}, {"2,5", 2.5},     {"1e-3", 0.001},
-        {"0", {}},        {"-1", {}},     {"", {}},         {"   ", {}},
-        {"one volt", {}}, {"1.0 V", {}},  {"nan", {}},      {"inf", {}},
-        {"1.2.3", {}},    {"1e999", {}},  {"0.0000", {}},
+        {"1.000", 1.0}, {" 0.5 ", 0.5}, {"2,5", 2.5},  {"1e-3", 0.001},  {"0", {}},
+        {"-1", {}},     {"", {}},       {"   ", {}},   {"one volt", {}}, {"1.0 V", {}},
+        {"nan", {}},    {"inf", {}},    {"1.2.3", {}}, {"1e999", {}},    {"0.0000", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -53,8 +52,8 @@ TEST(CalibrateToMeter, FullScaleVoltsFollowTheMeterReading) {
     ASSERT_EQ(rms.Refusal, CalibrationRefusal::None);
     EXPECT_NEAR(*rms.VoltsPerFullScale, expected, expected * 1e-4);
 
-    const MeterCalibration peakToPeak = CalibrateToMeter(
-        LevelsOf(Sine(half)), 2.0 * std::numbers::sqrt2, MeterReading::PeakToPeak);
+    const MeterCalibration peakToPeak =
+        CalibrateToMeter(LevelsOf(Sine(half)), 2.0 * std::numbers::sqrt2, MeterReading::PeakToPeak);
     ASSERT_TRUE(peakToPeak.VoltsPerFullScale);
     EXPECT_NEAR(*peakToPeak.VoltsPerFullScale, expected, expected * 1e-4);
 
@@ -79,7 +78,8 @@ TEST(CalibrateToMeter, RefusesSilenceAndClipping) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const MeterCalibration result = CalibrateToMeter(LevelsOf(c.Samples), 1.0, MeterReading::Rms);
+        const MeterCalibration result =
+            CalibrateToMeter(LevelsOf(c.Samples), 1.0, MeterReading::Rms);
         EXPECT_EQ(result.Refusal, c.Refusal);
         EXPECT_FALSE(result.VoltsPerFullScale);
     }

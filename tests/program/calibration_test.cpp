@@ -157,8 +157,7 @@ TEST_P(Refusals, KeepTheOldCalibrationWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Refusals,
     testing::Values(
-        RefusalCase{"silence", Tone(VirtualSignal::Kind::Silence, 0), "1.0",
-                    "The input is silent"},
+        RefusalCase{"silence", Tone(VirtualSignal::Kind::Silence, 0), "1.0", "The input is silent"},
         RefusalCase{"clipping", Tone(VirtualSignal::Kind::Square, 1.0), "1.0",
                     "The input clips (samples at full scale)"},
         RefusalCase{"zero", Tone(VirtualSignal::Kind::Sine, 0.5), "0", "\"0\" is not a voltage"},
@@ -262,8 +261,7 @@ TEST_F(CalibrationTest, KeptAcrossARestart) {
 
 TEST_F(CalibrationTest, BrokenKeptCalibrationsAreLeftOut) {
     store.Values["calibration/devices"] = FirstInput + "\n" + SecondInput + "\n";
-    store.Values["calibration/device/virtual%3AHD%20Audio%20Microphone/voltsPerFullScale"] =
-        "-3";
+    store.Values["calibration/device/virtual%3AHD%20Audio%20Microphone/voltsPerFullScale"] = "-3";
     store.Values["calibration/device/virtual%3AHD%20Audio%20Microphone%232/voltsPerFullScale"] =
         "1.5";
     testing::internal::CaptureStderr();
@@ -324,8 +322,8 @@ TEST_F(CalibratedScreen, TheTraceMeetsTheGridLabelsInVolts) {
     EXPECT_NEAR(top, CentreY() - rows, 1.0);
     EXPECT_NEAR(bottom, CentreY() + rows, 1.0);
     const std::int32_t fontHalf = std::abs(BitmapCanvas::DefaultFontHeight) / 2;
-    EXPECT_TRUE(FrameShowsText(*program.Drawing.DrawBitmap, 3, CentreY() - 10 * Step() - fontHalf, "5.00",
-                               BitmapCanvas::DefaultFontHeight));
+    EXPECT_TRUE(FrameShowsText(*program.Drawing.DrawBitmap, 3, CentreY() - 10 * Step() - fontHalf,
+                               "5.00", BitmapCanvas::DefaultFontHeight));
 
     // The trigger level set by a click five grid steps up reads that label: 2.50 V.
     MeasureKeyPress(program, 'T');
@@ -348,8 +346,8 @@ TEST_F(CalibratedScreen, TheTopLabelReadsItsVoltsOnEveryRange) {
     for (int item = 0; item < 3; ++item) {
         SCOPED_TRACE(item);
         program.Form.RadioGroup1.SetItemIndex(item);
-        const double sampleAtTop = 10.0 * Step() / (program.TraceHeight / 65536.0) /
-                                   CalibratedTraceGain(program);
+        const double sampleAtTop =
+            10.0 * Step() / (program.TraceHeight / 65536.0) / CalibratedTraceGain(program);
         EXPECT_NEAR(sampleAtTop * ShownVoltsPerSampleUnit(program), topLabels[item],
                     topLabels[item] * 1e-9);
     }

@@ -12,7 +12,7 @@
 namespace {
 
 const CalibrationQuestion Question{"HD Audio Microphone",
-                                  "Not calibrated: the Y-scope's nominal scale applies."};
+                                   "Not calibrated: the Y-scope's nominal scale applies."};
 
 // The dialog shows the device and its state, takes the typed volts as they are
 // (the program checks them) with the meter's kind, and tells Calibrate, Reset and

@@ -73,8 +73,7 @@ void FinishMeasurement(Program& program) {
     EndMeasurement(program);
     program.ReadoutLine.Clear();  // measured again in the calibrated volts
     program.Services.Messages.ShowMessage("Calibrated " + description +
-                                          ": one full-scale sample is " + VoltsText(volts) +
-                                          " V.");
+                                          ": one full-scale sample is " + VoltsText(volts) + " V.");
 }
 
 bool MeasurementInterrupted(const Program& program) {
@@ -124,8 +123,7 @@ void CalibrateKeyPress(Program& program) {
             "example 0.775. The calibration is unchanged.");
         return;
     }
-    if (program.Mode != OperatingMode::ScopeRunning || program.InputLost ||
-        !audio.CaptureBuffer) {
+    if (program.Mode != OperatingMode::ScopeRunning || program.InputLost || !audio.CaptureBuffer) {
         program.Services.Messages.ShowMessage(
             "Start the scope first: the calibration measures one second of the live input. The "
             "calibration is unchanged.");

@@ -125,7 +125,7 @@ void ForgetDeviceCalibration(Program& program, const std::string& device) {
 }
 
 void RefreshCalibrationMark(Program& program) {
-    const char* caption = program.CalibrationMeasuring       ? YScopeMeasuringCaption
+    const char* caption = program.CalibrationMeasuring            ? YScopeMeasuringCaption
                           : ActiveCalibration(program) != nullptr ? YScopeCalibratedCaption
                                                                   : YScopeCaption;
     program.Form.RadioGroup1.SetCaption(caption);
