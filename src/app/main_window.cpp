@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/bench_scope_tools.h"
+#include "app/calibration_tools.h"
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
 #include "app/paint_box_drag.h"
@@ -166,6 +167,7 @@ void TForm1::BuildWidgets() {
     BuildExportButton();
     tools_ = new ToolColumn(this);
     AddBenchScopeTools(*tools_, program_);
+    AddCalibrationTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
@@ -254,6 +256,7 @@ void TForm1::BindRadioGroup(RadioGroup& model) {
             const QSignalBlocker blocker(group);
             checked->setChecked(true);
         }
+        box->setTitle(QString::fromStdString(model.Caption()));  // e.g. the calibration's mark
         ShowCommon(box, model);
     };
     model.ViewUpdate();

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "support/calibration_dialog.h"
 #include "support/modal_runner.h"
 
 void QtDialogs::ShowMessage(const std::string& text) {
@@ -68,4 +69,9 @@ std::optional<int> QtDialogs::AskChoice(const ChoiceQuestion& question) {
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+std::optional<CalibrationAnswer> QtDialogs::AskCalibration(const CalibrationQuestion& question) {
+    CalibrationDialog dialog(question, QApplication::activeWindow());
+    return dialog.Answer(runner_.RunModal(dialog));
 }

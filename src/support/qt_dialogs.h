@@ -13,6 +13,7 @@ public:
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     UnsavedAnswer AskSaveDiscardCancel(const std::string& question) override;
     std::optional<int> AskChoice(const ChoiceQuestion& question) override;
+    std::optional<CalibrationAnswer> AskCalibration(const CalibrationQuestion& question) override;
 
 private:
     ModalRunner& runner_;

@@ -59,6 +59,28 @@ struct ChoiceQuestion {
     bool operator==(const ChoiceQuestion&) const = default;
 };
 
+// What the calibration dialog shows: the input device it is for and how that input
+// is calibrated now.
+struct CalibrationQuestion {
+    std::string DeviceDescription;
+    // "not calibrated", or the calibration kept for the device.
+    std::string CurrentState;
+
+    bool operator==(const CalibrationQuestion&) const = default;
+};
+
+// The user's answer to the calibration dialog: calibrate with the voltage read on a
+// meter (as typed, checked by the program), or go back to the nominal scale.
+struct CalibrationAnswer {
+    enum class Action { Calibrate, Reset };
+    enum class Reading { Rms, PeakToPeak };
+    Action Choice = Action::Calibrate;
+    std::string VoltsText;
+    Reading MeterReading = Reading::Rms;
+
+    bool operator==(const CalibrationAnswer&) const = default;
+};
+
 // Modal message boxes and file dialogs of the main window.
 class Dialogs {
   public:
@@ -72,6 +94,8 @@ class Dialogs {
     virtual UnsavedAnswer AskSaveDiscardCancel(const std::string& question) = 0;
     // Asks the question; the index of the answer chosen, or nothing when cancelled.
     virtual std::optional<int> AskChoice(const ChoiceQuestion& question) = 0;
+    // The calibration dialog; the answer, or nothing when cancelled.
+    virtual std::optional<CalibrationAnswer> AskCalibration(const CalibrationQuestion& question) = 0;
 };
 
 // Keeps what would have been shown, and answers file dialogs from a script.
@@ -88,6 +112,9 @@ class ScriptedDialogs : public Dialogs {
     std::vector<ChoiceQuestion> ChoiceQuestions;
     // Answers in order; a question with no answer left gets its preselected answer.
     std::deque<std::optional<int>> ChoiceAnswers;
+    std::vector<CalibrationQuestion> CalibrationQuestions;
+    // Answers in order; a calibration dialog with no answer left is cancelled.
+    std::deque<CalibrationAnswer> CalibrationAnswers;
 
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override {
@@ -109,6 +136,13 @@ class ScriptedDialogs : public Dialogs {
         if (ChoiceAnswers.empty()) return question.Preselected;
         const std::optional<int> answer = ChoiceAnswers.front();
         ChoiceAnswers.pop_front();
+        return answer;
+    }
+    std::optional<CalibrationAnswer> AskCalibration(const CalibrationQuestion& question) override {
+        CalibrationQuestions.push_back(question);
+        if (CalibrationAnswers.empty()) return std::nullopt;
+        CalibrationAnswer answer = std::move(CalibrationAnswers.front());
+        CalibrationAnswers.pop_front();
         return answer;
     }
 };

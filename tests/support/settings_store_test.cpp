@@ -87,6 +87,22 @@ TEST_F(SettingsFileTest, EachChangeIsOnDiskAtOnceAndTheNextStoreReadsIt) {
     EXPECT_EQ(messages_.str(), "");
 }
 
+// The input calibrations' keys carry device names with %XX escapes, and their
+// list of devices is one value of several lines.
+TEST_F(SettingsFileTest, EscapedKeysAndValuesOfSeveralLinesReadBackAsWritten) {
+    const std::string key = "calibration/device/virtual%3AHD%20Audio%20Microphone%232/volts";
+    const std::string lines = "virtual:HD Audio Microphone\nalsa_input.usb-0d8c_C-Media#2\n";
+    {
+        QtSettingsStore store(File(), false, messages_);
+        store.SetString(key, "2.5");
+        store.SetString("calibration/devices", lines);
+    }
+    QtSettingsStore store(File(), false, messages_);
+    EXPECT_EQ(store.GetString(key), "2.5") << FileText();
+    EXPECT_EQ(store.GetString("calibration/devices"), lines) << FileText();
+    EXPECT_EQ(messages_.str(), "");
+}
+
 TEST_F(SettingsFileTest, ResetStartsFromTheDefaultsAndEmptiesTheFile) {
     QtSettingsStore(File(), false, messages_).SetInt("scope/sampleRate", 44100);
     QtSettingsStore store(File(), true, messages_);

@@ -5,7 +5,7 @@
 
 #include "program/files/file_dialogs.h"
 #include "program/files/wav_save.h"
-#include "program/scope/volt_scale.h"
+#include "program/scope/input_calibration.h"
 #include "program/shell/program.h"
 #include "samples/middle_span.h"
 
@@ -20,7 +20,7 @@ bool MarkedSpanShown(const Program& program) {
 
 SamplesToExport SamplesForExport(const Program& program) {
     SamplesToExport result;
-    result.Scale.VoltsPerUnit = NominalVoltsPerSampleUnit(program.Form.RadioGroup1.ItemIndex());
+    result.Scale.VoltsPerUnit = ExportVoltsPerSampleUnit(program);
     const bool recorded = program.Mode == OperatingMode::ShowingRecording;
     const double rate =
         recorded ? static_cast<double>(RecordingRate(program)) : std::max(program.SampleRate, 1);

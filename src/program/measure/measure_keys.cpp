@@ -2,6 +2,7 @@
 
 #include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
+#include "program/scope/calibration_run.h"
 #include "program/shell/program.h"
 
 void MeasureKeyPress(Program& program, char key) {
@@ -29,6 +30,9 @@ void MeasureKeyPress(Program& program, char key) {
             break;
         case 'C':
             CycleCursors(program);
+            break;
+        case 'K':
+            CalibrateKeyPress(program);
             break;
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;

@@ -6,14 +6,15 @@
 
 #include "measure/readout_text.h"
 #include "measure/signal_measures.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 
 namespace {
 
-// The volt scale of the Y-scope item chosen now.
+// The volt scale of the Y-scope item chosen now, calibrated when the input is.
 double ScreenVoltsPerUnit(const Program& program) {
-    return VoltsPerSampleUnit(program.TraceHeight, program.Form.RadioGroup1.ItemIndex());
+    return ShownVoltsPerSampleUnit(program);
 }
 
 int ScreenVoltDecimals(const Program& program) {
@@ -37,8 +38,11 @@ bool ReadoutShownNow(const Program& program) {
 
 void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) {
     DrawingState& drawing = program.Drawing;
-    const auto y = static_cast<std::int32_t>(
-        std::lrint(centreY - program.TriggerLevel * program.TraceHeight / 65536.0));
+    // Where the trace draws the level: scaled as the trace is once calibrated, and
+    // kept to the rows a pixel coordinate can hold (clipping does the rest).
+    const double row = centreY - program.TriggerLevel * program.TraceHeight / 65536.0 *
+                                     CalibratedTraceGain(program);
+    const auto y = static_cast<std::int32_t>(std::lrint(std::clamp(row, -1e6, 1e6)));
     // A small arrow left of the vertical axis, its tip on the level.
     drawing.SetPenWidth(1, 1.0);
     drawing.SetDrawColor(MarkerColor);

@@ -7,6 +7,7 @@
 #include "program/files/unsaved_recording.h"
 #include "program/measure/trigger.h"
 #include "program/recording/recorder.h"
+#include "program/scope/calibration_run.h"
 #include "program/scope/input_loss.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
@@ -140,6 +141,7 @@ void Timer1Timer(Program& program) {
         default:
             break;
     }
+    CalibrationTick(program);
 }
 
 void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
@@ -147,6 +149,7 @@ void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
     if (blockAlign == 0) return;
     KeepTriggerHistory(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
     FeedAnalyser(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
+    FeedCalibration(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
     const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
     // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
     if (offset + bytes > program.ScopeBuffer.ByteSize()) return;

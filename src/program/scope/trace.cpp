@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "program/fourier/fourier_view.h"
 #include "program/measure/cursor_layer.h"
 #include "program/measure/readout.h"
 #include "program/measure/trigger.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/lost_sound.h"
+#include "program/scope/scaled_trace.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
@@ -202,7 +205,16 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     drawing.SetPenWidth(1, 1.0);
     drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : TraceColor);
     const double xStep = 1.0 / samplesPerPixel;
-    if (samples != nullptr) {
+    const double gain = CalibratedTraceGain(program);
+    if (samples != nullptr && gain != 1.0) {
+        const TracePlacement placement{static_cast<double>(g.Left), xStep,
+                                       static_cast<double>(g.CentreY), g.YScale * gain, 0,
+                                       g.H - 1};
+        DrawScaledTrace(drawing,
+                        std::span<const std::int16_t>(
+                            samples, static_cast<std::size_t>(std::max(program.SampleCount, 0))),
+                        placement);
+    } else if (samples != nullptr) {
         for (std::int32_t i = 0; i < program.SampleCount; ++i) {
             const std::int32_t x = RoundToInt(g.Left + i * xStep);
             const std::int32_t y = RoundToInt(g.CentreY - samples[i] * g.YScale);

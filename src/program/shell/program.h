@@ -18,6 +18,7 @@
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/input_loss.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
@@ -85,7 +86,8 @@ struct Program : StartUpValues,
                  CursorValues,
                  SettingsValues,
                  SoundFileValues,
-                 AnalyserValues {
+                 AnalyserValues,
+                 CalibrationValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

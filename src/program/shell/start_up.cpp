@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "program/playback/playback.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/time_base.h"
 #include "program/shell/command_line.h"
 #include "program/shell/kept_settings.h"
@@ -12,6 +13,7 @@
 void FormCreate(Program& program) {
     program.MaxRecordSeconds = 600.0;
     LoadSettings(program);
+    LoadCalibrations(program);
     bool captureTextGiven = false;
     ReadCommandLine(program.CommandLine, program.SampleRate, program.DataDirectory,
                     program.StayOnTop, program.Audio.CaptureDescriptionText, &captureTextGiven);
@@ -42,6 +44,7 @@ void FormCreate(Program& program) {
     program.ScopeBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     program.WorkBuffer.Allocate(static_cast<std::size_t>(program.RecordBufferBytes));
     ApplyStayOnTop(program);
+    RefreshCalibrationMark(program);
     RememberKeptSettings(program);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "program/playback/playback.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/input_loss.h"
 #include "program/shell/kept_settings.h"
 #include "program/shell/panel.h"
@@ -85,10 +86,12 @@ bool ChooseInput(Program& program, const std::string& name) {
         if (!ReopenInput(program)) {
             program.InputRetryTick = program.Services.Ticks.GetTickCount() + InputRetryMilliseconds;
         }
+        RefreshCalibrationMark(program);
         return true;
     }
     program.LostInputName.clear();
     if (ChooseCaptureDevice(audio, sound)) OpenChosenCaptureDevice(audio, sound);
+    RefreshCalibrationMark(program);
     UpdateControlPanel(program);
     return true;
 }
