@@ -26,6 +26,7 @@
 #include "app/caption_fit.h"
 #include "app/screen_export.h"
 #include "app/tool_column.h"
+#include "app/spectrum_tools.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
 #include "program/files/unsaved_recording.h"
@@ -163,6 +164,7 @@ void TForm1::BuildWidgets() {
     AddDeviceButton(this, program_);
     BuildExportButton();
     tools_ = new ToolColumn(this);
+    AddSpectrumTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
