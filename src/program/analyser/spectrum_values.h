@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/fft_plan_cache.h"
@@ -13,6 +14,8 @@
 #include "analysis/sine_distortion.h"
 #include "analysis/spectrum.h"
 #include "analysis/spectrum_averaging.h"
+#include "drawing/bm_fast.h"
+#include "program/measure/text_strip.h"
 
 enum class AveragingKind { Off, Exponential, Linear };
 
@@ -46,6 +49,18 @@ struct SpectrumSettingsKey {
     bool operator==(const SpectrumSettingsKey&) const = default;
 };
 
+// What the grid's picture depends on.
+struct SpectrumGridKey {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    double HighHertz = 0.0;
+    bool Log = false;
+    double TopDb = 0.0;
+    double RangeDb = 0.0;
+    std::string Unit;
+    bool operator==(const SpectrumGridKey&) const = default;
+};
+
 struct SpectrumValues {
     AveragingKind Averaging = AveragingKind::Off;
     int AverageCount = 8;  // spectra averaged: 4, 8, 16 or 32
@@ -64,4 +79,13 @@ struct SpectrumValues {
     std::optional<SpectrumSettingsKey> AnalysedSettings;
     bool HoldResetPending = false;
     SpectrumAnalysis Last;
+
+    // The grid with its labels, drawn again only when its key changes.
+    BMFast Grid;
+    std::optional<SpectrumGridKey> GridKey;
+    // The settings line and the readout, rendered once per text and refreshed four
+    // times a second (the readout's interval), so that they stay readable.
+    TextStrip SettingsStrip;
+    std::vector<TextStrip> ReadoutStrips;
+    std::uint32_t ReadoutTick = 0;
 };

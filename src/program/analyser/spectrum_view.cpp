@@ -10,6 +10,7 @@
 #include "program/analyser/spectrum_input.h"
 #include "program/analyser/spectrum_plot.h"
 #include "program/analyser/spectrum_readout.h"
+#include "program/measure/measure_values.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr TColor SpectrumColor = 0x0000FFFF;
 constexpr TColor HoldColor = 0x002090FF;
 constexpr TColor MarkerColor = 0xFFFF00;
-constexpr TColor TextColor = 0xFFFFFF;
 
 // The level of each pixel column of the plot, in the unit shown: the highest bin
 // whose centre falls in the column, or where no bin does (a zoomed-in logarithmic
@@ -85,24 +85,44 @@ void DrawMarker(DrawingState& drawing, const SpectrumPlot& plot, double hertz, d
 
 void DrawTexts(Program& program, const SpectrumPlot& plot, const SpectrumAnalysis& analysis,
                const LevelUnit& unit) {
-    BitmapCanvas* canvas = program.Drawing.DrawBitmap->Canvas.get();
-    if (!canvas) return;
-    canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
-    canvas->SetFontColor(TextColor);
-    canvas->SetBrushStyle(BrushStyle::Clear);
-    canvas->TextOut(plot.Left, 4, SpectrumSettingsLine(program, analysis));
+    SpectrumValues& values = program.SpectrumView;
+    BMFast& bitmap = *program.Drawing.DrawBitmap;
+    values.SettingsStrip.Set(SpectrumSettingsLine(program, analysis),
+                             BitmapCanvas::DefaultFontHeight, GridBackColor);
+    values.SettingsStrip.CopyTo(bitmap, plot.Left, 4);
+    const bool due = program.LastTick - values.ReadoutTick >= ReadoutInterval ||
+                     program.LastTick < values.ReadoutTick;
     const std::vector<std::string> lines = SpectrumReadoutLines(analysis, unit);
+    if (due || values.ReadoutStrips.size() != lines.size()) {
+        values.ReadoutStrips.resize(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            values.ReadoutStrips[i].Set(lines[i], BitmapCanvas::DefaultFontHeight, GridBackColor);
+        }
+        values.ReadoutTick = program.LastTick;
+    }
     std::int32_t width = 0;
-    for (const std::string& line : lines) width = std::max(width, canvas->TextWidth(line));
-    canvas->SetBrushColor(GridBackColor);
-    canvas->SetBrushStyle(BrushStyle::Solid);
+    for (const TextStrip& strip : values.ReadoutStrips) width = std::max(width, strip.Width());
     const std::int32_t x = plot.Right - 6 - width;
     std::int32_t y = plot.Top + 6;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        canvas->SetFontColor(i == 0 && analysis.Peak ? MarkerColor : TextColor);
-        canvas->TextOut(x, y, lines[i]);
-        y += canvas->TextHeight(lines[i]) + 1;
+    for (const TextStrip& strip : values.ReadoutStrips) {
+        strip.CopyTo(bitmap, x, y);
+        y += strip.Height() + 1;
     }
+}
+
+// The grid from its cache, drawn again when the picture it depends on changed.
+void DrawGrid(Program& program, const SpectrumPlot& plot, const std::string& unit) {
+    SpectrumValues& values = program.SpectrumView;
+    BMFast& bitmap = *program.Drawing.DrawBitmap;
+    const SpectrumGridKey key{bitmap.Width, bitmap.Height, plot.HighHertz, plot.Log,
+                              plot.TopDb,   plot.RangeDb,  unit};
+    if (values.GridKey != key) {
+        DrawSpectrumGrid(program.Drawing, plot, unit);
+        values.Grid.CopyPixels(bitmap);
+        values.GridKey = key;
+        return;
+    }
+    bitmap.CopyPixels(values.Grid);
 }
 
 }  // namespace
@@ -122,7 +142,7 @@ void ComposeSpectrumFrame(Program& program) {
     const SpectrumPlot plot =
         MakeSpectrumPlot(drawing.DrawBitmap->Width, drawing.DrawBitmap->Height, high,
                          program.LogFrequency, program.TopDb, program.RangeDb);
-    DrawSpectrumGrid(drawing, plot, unit.Name);
+    DrawGrid(program, plot, unit.Name);
     if (!analysis.Valid) return;
     drawing.SetPenWidth(1, 1.0);
     const double binHertz = analysis.Shown.BinHertz();
