@@ -7,6 +7,7 @@
 #include "program/analyser_fixture.h"
 #include "program/analyser/spectrum_analysis.h"
 #include "program/analyser/spectrum_controls.h"
+#include "program/analyser/spectrum_input.h"
 #include "program/analyser/spectrum_readout.h"
 #include "program/analyser/spectrum_view.h"
 #include "program/measure/measure_keys.h"
@@ -225,6 +226,44 @@ TEST_F(RecordedSpectrum, CentredOnThePageAndInsideTheRecording) {
         ASSERT_TRUE(last.Peak);
         EXPECT_NEAR(last.Peak->Hertz, page.Hertz, 0.5);
         EXPECT_NEAR(last.Peak->LevelDbfs, DbOf(0.5), 0.05);
+    }
+}
+
+// A recording just taken (the view reads it as recorded, not from a working copy):
+// the spectrum's samples are the recording's own around the page's centre, moved
+// inward at its end, and only a recording shorter than the FFT is padded.
+TEST_F(RecordedSpectrum, TakesTheRecordingsOwnSamplesAroundThePage) {
+    Record(1000);
+    program.Form.RecordBtn.Click();
+    Show();
+    ASSERT_FALSE(program.ShowFromMemory);
+    const std::span<const std::int16_t> recorded = program.RecordedData.Samples();
+    const auto total = static_cast<std::int64_t>(recorded.size());
+    const std::int64_t page = program.ScreenBytes / 2;
+    ASSERT_GT(total, 8192 + page);
+    const struct {
+        int Size;
+        std::int64_t PageFirst;
+        std::int64_t First;  // of the FFT's samples in the recording
+    } cases[] = {{8192, 10000, 10000 + page / 2 - 4096},
+                 {8192, total - page, total - 8192},
+                 {8192, 0, 0},
+                 {1024, 0, page / 2 - 512},
+                 {65536, 5000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Size) + " points, page at " + std::to_string(c.PageFirst));
+        Scroll(static_cast<int>(2 * c.PageFirst));
+        Tick(20);
+        SpectrumInput input;
+        ASSERT_TRUE(GatherSpectrumInput(program, c.Size, input));
+        EXPECT_EQ(input.FirstSample, c.First);
+        ASSERT_EQ(input.Samples.size(), static_cast<std::size_t>(c.Size));
+        const std::int64_t real = std::min<std::int64_t>(c.Size, total - c.First);
+        const auto expected = recorded.subspan(static_cast<std::size_t>(c.First),
+                                               static_cast<std::size_t>(real));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), input.Samples.begin()));
+        EXPECT_TRUE(std::all_of(input.Samples.begin() + real, input.Samples.end(),
+                                [](std::int16_t v) { return v == 0; }));
     }
 }
 
