@@ -41,6 +41,7 @@ std::optional<SineDistortion> MeasureSineDistortion(const Spectrum& spectrum) {
     SineDistortion result;
     result.BandLowHertz = DistortionBandLowHertz;
     result.BandHighHertz = std::min(DistortionBandHighHertz, nyquist);
+    result.SinadBandHighHertz = nyquist;
     const BinSpan band{static_cast<std::ptrdiff_t>(std::ceil(result.BandLowHertz / binHertz)),
                        static_cast<std::ptrdiff_t>(std::floor(result.BandHighHertz / binHertz))};
     if (peak->Hertz < result.BandLowHertz || peak->Hertz > result.BandHighHertz) {
@@ -70,17 +71,27 @@ std::optional<SineDistortion> MeasureSineDistortion(const Spectrum& spectrum) {
         result.Harmonics.push_back({order, hertz, 0.0, 0.0});
     }
 
-    // The noise: band bins in no span.
+    // The noise: band bins in no span. SINAD's sum runs on to half the rate.
     double noiseSum = 0.0;
     double bandSum = 0.0;
+    double sinadSum = 0.0;
     std::ptrdiff_t noiseBins = 0;
     std::ptrdiff_t fundamentalBinsInBand = 0;
-    for (std::ptrdiff_t k = band.First; k <= std::min(band.Last, lastBin); ++k) {
+    std::ptrdiff_t fundamentalBinsInSinadBand = 0;
+    for (std::ptrdiff_t k = band.First; k <= lastBin; ++k) {
+        const bool inBand = k <= band.Last;
         if (Contains(fundamental, k)) {
-            ++fundamentalBinsInBand;
+            ++fundamentalBinsInSinadBand;
+            if (inBand) {
+                ++fundamentalBinsInBand;
+            }
             continue;
         }
         const double power = binPower(k);
+        sinadSum += power;
+        if (!inBand) {
+            continue;
+        }
         bandSum += power;
         const bool harmonic = std::any_of(harmonicSpans.begin(), harmonicSpans.end(),
                                           [k](const BinSpan& s) { return Contains(s, k); });
@@ -117,7 +128,9 @@ std::optional<SineDistortion> MeasureSineDistortion(const Spectrum& spectrum) {
         bandSum + noisePerBin * static_cast<double>(fundamentalBinsInBand);
     result.ThdNoisePercent = 100.0 * std::sqrt(distortionAndNoise / fundamentalPower);
     result.ThdNoiseDb = PowerDb(distortionAndNoise / fundamentalPower);
-    result.SinadDb = -result.ThdNoiseDb;
+    result.SinadDb = -PowerDb(
+        (sinadSum + noisePerBin * static_cast<double>(fundamentalBinsInSinadBand)) /
+        fundamentalPower);
     result.SnrDb = -PowerDb(noisePerBin * static_cast<double>(bandBins) / fundamentalPower);
     result.NoiseFloorDbPerBin = PowerDb(noisePerBin / 0.5);
     return result;

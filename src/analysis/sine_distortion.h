@@ -27,7 +27,11 @@
 //   SNR = fundamental power / band noise.
 // - THD+N: everything in the band but the fundamental (harmonics, noise, and the
 //   noise floor over the fundamental's span) over the fundamental's power, in %
-//   and dB. SINAD is the same ratio inverted, in dB.
+//   and dB.
+// - SINAD: the same ratio inverted, in dB, but over 20 Hz to half the rate, the
+//   band over which the quantisation limit (6.02 bits + 1.76 dB) is defined: a
+//   16-bit sine at 48 kHz would otherwise read 0.8 dB better than 16 bits allow,
+//   the noise between 20 and 24 kHz left out.
 // - Noise floor: the mean noise power per bin, relative to a full-scale sine's
 //   power, in dB. The plotted spectrum's noise sits 10 log10(B) dB above it,
 //   since each bin there is scaled to read a sine's amplitude.
@@ -64,6 +68,7 @@ struct SineDistortion {
     double NoiseFloorDbPerBin = 0.0;  // dBFS
     double BandLowHertz = 0.0;
     double BandHighHertz = 0.0;
+    double SinadBandHighHertz = 0.0;  // half the rate
 };
 
 // The bins left out of the noise on either side of the fundamental's highest bin.

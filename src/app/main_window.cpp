@@ -29,6 +29,7 @@
 #include "app/paint_box_drag.h"
 #include "app/screen_export.h"
 #include "app/tool_column.h"
+#include "app/spectrum_tools.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
 #include "program/files/unsaved_recording.h"
@@ -168,6 +169,7 @@ void TForm1::BuildWidgets() {
     tools_ = new ToolColumn(this);
     AddBenchScopeTools(*tools_, program_);
     AddCalibrationTools(*tools_, program_);
+    AddSpectrumTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();

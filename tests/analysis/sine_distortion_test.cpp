@@ -74,28 +74,30 @@ TEST(SineDistortion, SnrOfASineInWhiteNoise) {
         const double bandShare = (std::min(20000.0, c.Rate / 2) - 20.0) / (c.Rate / 2);
         const double expected = c.SnrDb - 10 * std::log10(bandShare);
         EXPECT_NEAR(figures->SnrDb, expected, 0.3);
-        EXPECT_NEAR(figures->SinadDb, expected, 0.3);
+        // SINAD takes the noise up to half the rate.
+        EXPECT_NEAR(figures->SinadDb, c.SnrDb, 0.3);
         const double perBin = 10 * std::log10(noisePower / (Size / 2) / 0.5);
         EXPECT_NEAR(figures->NoiseFloorDbPerBin, perBin, 0.3);
     }
 }
 
 // A full-scale sine rounded to 16 bits has the quantisation noise of 16 bits,
-// 6.02 * 16 + 1.76 = 98.1 dB below it over the whole band; over 20 Hz to 20 kHz of
-// 24 kHz a little less of it falls in. The reading may lose up to 2 dB to the
-// window's leakage but may never read better than the noise allows.
+// 6.02 * 16 + 1.76 = 98.1 dB below it over the whole band to half the rate, over
+// which SINAD is measured. The reading may lose up to 2 dB to the window's leakage
+// but may never read better than the noise allows, at any rate: at 48 kHz a band
+// ending at 20 kHz would leave out the noise above it and read 98.5 dB.
 TEST(SineDistortion, SixteenBitSineReadsTheQuantisationLimit) {
     FftPlanCache cache;
     constexpr int Size = 65536;
-    for (const double rate : {32000.0, 40000.0, 48000.0}) {
+    for (const double rate : {32000.0, 40000.0, 44100.0, 48000.0}) {
         SCOPED_TRACE(rate);
         const auto x = To16Bit(Tones({{997.0, 32767.0 / 32768.0, 0.25}}, rate, Size));
         const auto figures = AnalyseSine(cache, std::span<const std::int16_t>(x), rate, Size);
         ASSERT_TRUE(figures);
-        const double bandShare = (std::min(20000.0, rate / 2) - 20.0) / (rate / 2);
-        const double limit = 98.09 - 10 * std::log10(bandShare);
+        const double limit = 98.09;
         EXPECT_LE(figures->SinadDb, limit + 0.2);
         EXPECT_GE(figures->SinadDb, limit - 2.0);
+        EXPECT_EQ(figures->SinadBandHighHertz, rate / 2);
         EXPECT_NEAR(figures->FundamentalDbfs, 0.0, 0.01);
     }
 }

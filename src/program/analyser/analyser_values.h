@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "analysis/window.h"
+#include "program/analyser/spectrum_values.h"
 
 enum class ViewKind { Scope, Spectrum, Spectrogram };
 
@@ -20,4 +21,6 @@ struct AnalyserValues {
     // the input is calibrated).
     double TopDb = 0.0;
     double RangeDb = 120.0;
+    // The spectrum view's averaging, peak hold and state.
+    SpectrumValues SpectrumView;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "program/analyser/spectrum_export.h"
 #include "program/files/file_dialogs.h"
 #include "program/files/wav_save.h"
 #include "program/scope/input_calibration.h"
@@ -52,6 +53,11 @@ SamplesToExport SamplesForExport(const Program& program) {
 }
 
 void ExportSamplesClick(Program& program) {
+    // The analyser views export the spectrum shown instead.
+    if (program.View != ViewKind::Scope) {
+        ExportSpectrumClick(program);
+        return;
+    }
     // Taken before the dialog: the live screen moves on while it is open.
     const SamplesToExport samples = SamplesForExport(program);
     std::string name;

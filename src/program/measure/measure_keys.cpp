@@ -1,5 +1,6 @@
 #include "program/measure/measure_keys.h"
 
+#include "program/analyser/analyser_view.h"
 #include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
 #include "program/scope/calibration_run.h"
@@ -37,6 +38,10 @@ void MeasureKeyPress(Program& program, char key) {
         case 'M':
             program.ReadoutShown = !program.ReadoutShown;
             program.ReadoutLine.Clear();  // measured at once when shown again
+            break;
+        case 'V':
+        case 'v':
+            CycleView(program);
             break;
         default:
             break;
