@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/analyser/analyser_values.h"
+#include "program/analyser/spectrogram_values.h"
 #include "program/sound/audio_devices.h"
 #include "drawing/drawing_state.h"
 #include "program/fourier/fourier_view.h"
@@ -87,7 +88,8 @@ struct Program : StartUpValues,
                  SettingsValues,
                  SoundFileValues,
                  AnalyserValues,
-                 CalibrationValues {
+                 CalibrationValues,
+                 SpectrogramValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;
