@@ -12,6 +12,7 @@
 #include "program/measure/measure_keys.h"
 #include "program/measure/paint_box_mouse.h"
 #include "program/program_fixture.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/trace.h"
 #include "program/view_fixture.h"
 
@@ -91,12 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
 struct LevelCase {
     int YScopeItem;
     const char* Text;
+    // The input's calibration in volts per full-scale sample; 0 for none.
+    double VoltsPerFullScale = 0.0;
 };
 
 class CursorLevels : public CursorsTest, public testing::WithParamInterface<LevelCase> {};
 
+// Calibrated, the grid's labels are true volts and the trace is scaled to meet
+// them: a cursor on a grid line reads its label whatever the calibration.
 TEST_P(CursorLevels, OnTheGridLinesTheyReadTheLabels) {
     Start();
+    if (GetParam().VoltsPerFullScale > 0.0) {
+        ASSERT_FALSE(program.Audio.CaptureDeviceModule.empty());
+        SetDeviceCalibration(program, program.Audio.CaptureDeviceModule,
+                             {GetParam().VoltsPerFullScale, "calibrated input"});
+    }
     program.Form.RadioGroup1.SetItemIndex(GetParam().YScopeItem);
     Cursors(CursorMode::Level);
     // Onto the grid lines five steps above and below the centre, labelled 0.025,
@@ -111,7 +121,26 @@ INSTANTIATE_TEST_SUITE_P(
     YScope, CursorLevels,
     testing::Values(LevelCase{0, "V1 0.0250 v  V2 -0.0250 v  \u0394V -0.0500 v"},
                     LevelCase{1, "V1 0.250 v  V2 -0.250 v  \u0394V -0.500 v"},
-                    LevelCase{2, "V1 2.50 v  V2 -2.50 v  \u0394V -5.00 v"}));
+                    LevelCase{2, "V1 2.50 v  V2 -2.50 v  \u0394V -5.00 v"},
+                    LevelCase{0, "V1 0.0250 v  V2 -0.0250 v  \u0394V -0.0500 v", 0.0123},
+                    LevelCase{1, "V1 0.250 v  V2 -0.250 v  \u0394V -0.500 v", 3.7},
+                    LevelCase{2, "V1 2.50 v  V2 -2.50 v  \u0394V -5.00 v", 1.9}));
+
+// The level a cursor reads is the calibrated volts of the samples under it.
+TEST_F(CursorsTest, CalibratedCursorReadsTheVoltsOfTheSampleItStandsOn) {
+    Start();
+    SetDeviceCalibration(program, program.Audio.CaptureDeviceModule, {2.0, "calibrated input"});
+    Cursors(CursorMode::Level);
+    // 0.02 V is 327.68 sample units on this input, drawn 40 times taller than
+    // nominal to meet the 0.1 v range's labels: a fifth of the trace's height up.
+    const double units = 0.02 / (2.0 / 32768.0);
+    const std::int32_t row = static_cast<std::int32_t>(std::lrint(
+        CentreY() - units * CalibratedTraceGain(program) * program.TraceHeight / 65536.0));
+    ASSERT_TRUE(DragFrom(Left() + 100, LevelCursorY(program, 0), Left() + 100, row));
+    EXPECT_EQ(LevelCursorY(program, 0), row);
+    // Within half a row: 0.1 V over the trace's height.
+    EXPECT_NEAR(LevelCursorVolts(program, 0), 0.02, 0.05 / program.TraceHeight);
+}
 
 TEST_F(CursorsTest, ADragTakesTheNearestCursorAndStaysOnTheTrace) {
     Start();

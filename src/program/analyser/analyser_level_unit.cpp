@@ -3,10 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "program/scope/input_calibration.h"
 #include "program/shell/program.h"
 
-double AnalyserVoltsPerFullScale(const Program&) {
-    return 0.0;
+double AnalyserVoltsPerFullScale(const Program& program) {
+    const DeviceCalibration* calibration = ActiveCalibration(program);
+    return calibration != nullptr ? calibration->VoltsPerFullScale : 0.0;
 }
 
 LevelUnit AnalyserLevelUnit(const Program& program) {

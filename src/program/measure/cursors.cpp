@@ -5,6 +5,7 @@
 
 #include "measure/cursor_text.h"
 #include "program/measure/trigger.h"
+#include "program/scope/input_calibration.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 
@@ -66,7 +67,7 @@ void PlaceCursorsOnce(Program& program) {
 }
 
 double CursorVoltsPerSampleUnit(const Program& program) {
-    return VoltsPerSampleUnit(program.TraceHeight, program.Form.RadioGroup1.ItemIndex());
+    return ShownVoltsPerSampleUnit(program);
 }
 
 double CursorTimeOffset(const Program& program) {
@@ -99,7 +100,8 @@ double LevelCursorVolts(const Program& program, int index) {
 std::int32_t LevelCursorY(const Program& program, int index) {
     return static_cast<std::int32_t>(
         std::lrint(CentreY(program) - program.LevelCursor[static_cast<std::size_t>(index)] *
-                                          program.TraceHeight / 65536.0));
+                                          CalibratedTraceGain(program) * program.TraceHeight /
+                                          65536.0));
 }
 
 void MoveTimeCursor(Program& program, int index, std::int32_t x) {
@@ -109,7 +111,9 @@ void MoveTimeCursor(Program& program, int index, std::int32_t x) {
 
 void MoveLevelCursor(Program& program, int index, std::int32_t y) {
     if (program.TraceHeight <= 0) return;
-    const double level = (CentreY(program) - y) * 65536.0 / program.TraceHeight;
+    // In sample units, as the trace is drawn: taller than nominal once calibrated.
+    const double level =
+        (CentreY(program) - y) * 65536.0 / program.TraceHeight / CalibratedTraceGain(program);
     program.LevelCursor[static_cast<std::size_t>(index)] = std::clamp(level, -32768.0, 32767.0);
 }
 

@@ -18,7 +18,8 @@ bool LevelCursorsOn(const Program& program);
 // Gives the cursors their first places once the trace has its size.
 void PlaceCursorsOnce(Program& program);
 
-// Volts per sample unit of the cursor readout: every level it shows goes through here.
+// Volts per sample unit of the cursor readout, calibrated once the input is: every
+// level it shows goes through here.
 double CursorVoltsPerSampleUnit(const Program& program);
 // The time of the screen's left edge: from the crossing in the live scope, from
 // the recording's start in the recorded view.
