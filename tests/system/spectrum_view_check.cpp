@@ -59,8 +59,11 @@ int CheckDiffers(const QImage& first, const QImage& second) {
     int changed = 0;
     for (int y = 0; y < first.height(); ++y)
         for (int x = 0; x < first.width(); ++x) changed += first.pixel(x, y) != second.pixel(x, y);
-    const ScreenBox screen = FindScreen(second);
-    if (screen.Width() < 100 || screen.Height() < 100) return Fail("no screen in the second picture");
+    // The spectrogram may cover the screen's background: the screen lies where it
+    // lay in the first picture (the same window).
+    ScreenBox screen = FindScreen(second);
+    if (screen.Width() < 100 || screen.Height() < 100) screen = FindScreen(first);
+    if (screen.Width() < 100 || screen.Height() < 100) return Fail("no screen in the pictures");
     int drawn = 0;
     for (int y = screen.Top; y <= screen.Bottom; ++y)
         for (int x = screen.Left; x <= screen.Right; ++x) drawn += !IsBackground(second.pixel(x, y));

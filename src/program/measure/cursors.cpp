@@ -111,10 +111,12 @@ void MoveTimeCursor(Program& program, int index, std::int32_t x) {
 
 void MoveLevelCursor(Program& program, int index, std::int32_t y) {
     if (program.TraceHeight <= 0) return;
-    // In sample units, as the trace is drawn: taller than nominal once calibrated.
-    const double level =
-        (CentreY(program) - y) * 65536.0 / program.TraceHeight / CalibratedTraceGain(program);
-    program.LevelCursor[static_cast<std::size_t>(index)] = std::clamp(level, -32768.0, 32767.0);
+    // In sample units, as the trace is drawn: taller or lower than nominal once
+    // calibrated, so the screen's edges are full scale over the trace's gain.
+    const double gain = CalibratedTraceGain(program);
+    const double level = (CentreY(program) - y) * 65536.0 / program.TraceHeight / gain;
+    program.LevelCursor[static_cast<std::size_t>(index)] =
+        std::clamp(level, -32768.0 / gain, 32767.0 / gain);
 }
 
 std::string CursorTimeReadout(const Program& program) {
