@@ -396,9 +396,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
             StoreChangedSettings(program_);
             if (tools_) tools_->Refresh();
-            // K ran a modal dialog: after it the window may have no focus widget yet, and
-            // the key travelling on to the window would open the dialog once more.
-            if (!ctrl && key->key() == Qt::Key_K) return true;
+            // K, E and Ctrl+S ran a modal dialog: after it the window may have no focus
+            // widget yet, and the key travelling on to the window would open the dialog
+            // once more. No control takes these keys, so they end here.
+            if ((!ctrl && (key->key() == Qt::Key_K || key->key() == Qt::Key_E)) ||
+                (ctrl && key->key() == Qt::Key_S)) {
+                return true;
+            }
         }
     }
     if (event->type() == QEvent::MouseButtonPress && watched == paintBox_) {
