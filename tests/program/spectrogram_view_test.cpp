@@ -17,11 +17,13 @@
 
 namespace {
 
-std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count, double amplitude = 0.5) {
+std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count,
+                               double amplitude = 0.5) {
     std::vector<std::int16_t> x(count);
     for (std::size_t n = 0; n < count; ++n) {
-        x[n] = static_cast<std::int16_t>(std::lrint(
-            amplitude * 32767 * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(n) / rate)));
+        x[n] = static_cast<std::int16_t>(
+            std::lrint(amplitude * 32767 *
+                       std::sin(2 * std::numbers::pi * hertz * static_cast<double>(n) / rate)));
     }
     return x;
 }
@@ -30,7 +32,8 @@ std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count, dou
 int MapIndexOf(TColor colour) {
     const auto table = ColourMapTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TColor entry = static_cast<TColor>(table[i].R) | static_cast<TColor>(table[i].G) << 8 |
+        const TColor entry = static_cast<TColor>(table[i].R) |
+                             static_cast<TColor>(table[i].G) << 8 |
                              static_cast<TColor>(table[i].B) << 16;
         if (entry == colour) return static_cast<int>(i);
     }
@@ -122,6 +125,22 @@ TEST_F(SpectrogramViewTest, AChangedSettingStartsTheImageAfresh) {
     EXPECT_EQ(SpectrogramSamplesFed(program), 1000U);
     ComposeSpectrogramFrame(program);
     EXPECT_EQ(IndexAt(Plot().Width - 1, 1000), -1);
+}
+
+// Sound lost between two reads: the block in progress is dropped, and the next
+// column is made from samples after the loss only.
+TEST_F(SpectrogramViewTest, AColumnNeverSpansLostSound) {
+    program.Form.StartOscBtn.Click();
+    program.View = ViewKind::Spectrogram;
+    program.FftSize = 1024;
+    program.SpectrogramOverlap = 0.0;
+    Feed(std::vector<std::int16_t>(1000, 0));
+    program.SoundLostTick = 1234;
+    Feed(std::vector<std::int16_t>(1000, 0));
+    EXPECT_EQ(SpectrogramColumnsMade(program), 0U);
+    Feed(std::vector<std::int16_t>(24, 0));
+    EXPECT_EQ(SpectrogramColumnsMade(program), 1U);
+    EXPECT_EQ(SpectrogramSamplesFed(program), 2024U);
 }
 
 TEST_F(SpectrogramViewTest, OtherViewsMakeNoColumns) {

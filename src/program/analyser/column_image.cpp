@@ -27,6 +27,7 @@ void ColumnImage::Push(std::span<const float> levels) {
 std::span<const float> ColumnImage::Column(int age) const {
     if (age < 0 || age >= count_) return {};
     const int slot = (newest_ - age + columns_) % columns_;
-    return std::span(levels_).subspan(static_cast<std::size_t>(slot) * static_cast<std::size_t>(rows_),
-                                      static_cast<std::size_t>(rows_));
+    return std::span(levels_).subspan(
+        static_cast<std::size_t>(slot) * static_cast<std::size_t>(rows_),
+        static_cast<std::size_t>(rows_));
 }

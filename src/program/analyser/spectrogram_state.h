@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LiveSpectrogram {
     std::vector<RowBins> RowMap;
     ColumnImage Image;
     std::vector<float> Levels;  // one column's rows, reused
+    // The tick of the last loss of sound seen: after a loss the block in progress is
+    // dropped, so no column joins two moments.
+    std::optional<std::uint32_t> SeenLoss;
     // Samples and columns since the view last started afresh.
     std::uint64_t SamplesFed = 0;
     std::uint64_t ColumnsMade = 0;

@@ -96,8 +96,11 @@ double SpectrogramRate(const Program& program) {
 }
 
 SpectrogramSettings CurrentSpectrogramSettings(const Program& program, double rate, int rows) {
-    return {program.FftSize, program.FftWindow,
-            HopOf(program.FftSize, program.SpectrogramOverlap), rate, program.LogFrequency,
+    return {program.FftSize,
+            program.FftWindow,
+            HopOf(program.FftSize, program.SpectrogramOverlap),
+            rate,
+            program.LogFrequency,
             rows};
 }
 
@@ -111,12 +114,22 @@ void FeedSpectrogram(Program& program, const std::int16_t* samples, std::size_t 
     if (!live.Columns || !(live.Settings == settings) || live.Image.Columns() != plot.Width) {
         ResetLive(live, settings, plot.Width);
     }
+    if (program.SoundLostTick && program.SoundLostTick != live.SeenLoss) {
+        live.Columns->Restart();
+        live.SeenLoss = program.SoundLostTick;
+    }
     live.Columns->Feed({samples, count}, [&live](std::span<const double> power) {
         RowLevels(power, live.RowMap, live.Levels);
         live.Image.Push(live.Levels);
     });
     live.SamplesFed = live.Columns->SamplesFed();
     live.ColumnsMade = live.Columns->ColumnsMade();
+}
+
+void SetSpectrogramOverlap(Program& program, double overlap) {
+    for (const double offered : SpectrogramOverlaps) {
+        if (offered == overlap) program.SpectrogramOverlap = overlap;
+    }
 }
 
 void ComposeSpectrogramFrame(Program& program) {
