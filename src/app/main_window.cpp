@@ -25,6 +25,7 @@
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
 #include "app/screen_export.h"
+#include "app/spectrogram_tools.h"
 #include "app/tool_column.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
@@ -163,6 +164,7 @@ void TForm1::BuildWidgets() {
     AddDeviceButton(this, program_);
     BuildExportButton();
     tools_ = new ToolColumn(this);
+    AddSpectrogramTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();
