@@ -20,6 +20,12 @@ class SpectrogramToolsTest : public ProgramFixture {
         window.show();
         QApplication::processEvents();
     }
+    QLabel* Heading() {
+        for (QLabel* label : window.Tools()->findChildren<QLabel*>()) {
+            if (label->text() == "Overlap") return label;
+        }
+        return nullptr;
+    }
     QPushButton* Button() {
         return window.findChild<QPushButton*>(QStringLiteral("SpectrogramOverlapBtn"));
     }
@@ -30,11 +36,15 @@ class SpectrogramToolsTest : public ProgramFixture {
 TEST_F(SpectrogramToolsTest, TheOverlapButtonShowsOnlyInTheSpectrogramView) {
     Show();
     ASSERT_NE(Button(), nullptr);
+    ASSERT_NE(Heading(), nullptr);
     EXPECT_FALSE(Button()->isVisible());
+    EXPECT_FALSE(Heading()->isVisible());
+    EXPECT_EQ(Heading()->geometry().top(), 19 * ToolColumn::RowHeight);
     EXPECT_EQ(Button()->geometry().top(), 20 * ToolColumn::RowHeight);
     program.View = ViewKind::Spectrogram;
     window.Tools()->Refresh();
     EXPECT_TRUE(Button()->isVisible());
+    EXPECT_TRUE(Heading()->isVisible());
     EXPECT_EQ(Button()->text(), "75 %");
     program.View = ViewKind::Spectrum;
     window.Tools()->Refresh();

@@ -92,7 +92,9 @@ void DrawSpectrogramAxes(Program& program, const SpectrogramPlot& plot) {
             "page " + SecondsText(first / rate) + " to " +
             SecondsText((first + static_cast<double>(plot.Width) * program.SamplesPerPixel) / rate);
     } else {
-        time = "newest at the right, " + std::to_string(plot.Width) + " columns";
+        const int shown = SpectrogramStateOf(program).Live.Image.Count();
+        time = "newest at the right, " + std::to_string(shown) + " of " +
+               std::to_string(plot.Width) + " columns";
     }
     canvas->TextOut(plot.Left, plot.Top + plot.Height + 18, time);
 }
