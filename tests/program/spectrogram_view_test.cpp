@@ -13,6 +13,7 @@
 #include "analysis/spectrogram_columns.h"
 #include "program/analyser/recorded_spectrogram.h"
 #include "program/scope/time_base.h"
+#include "program/view/middle_edits.h"
 #include "program/view_fixture.h"
 
 namespace {
@@ -217,6 +218,24 @@ TEST_F(RecordedSpectrogramTest, PagingBackComputesNoColumnAgain) {
     ShowPageAt(10000);
     EXPECT_EQ(SpectrogramStateOf(program).Recorded.Columns.size(), twoPages);
     EXPECT_EQ(PlotColumn(100), second);
+}
+
+// Zero Middle lowers the span between the marks by 0.8 (1.9 dB) in the working copy,
+// which the view then shows; further edits change that block in place, and the page
+// shows each result.
+TEST_F(RecordedSpectrogramTest, AnEditInPlaceIsShownOnTheNextFrame) {
+    program.MarkBegin = 1000;
+    program.MarkEnd = 15000;
+    EditMiddle(program, MiddleEdit::Zero);
+    ShowPageAt(5000);
+    const int once = IndexAt(200, 1000);
+    ASSERT_GT(once, 220);
+    const SampleBlock shown = program.ShowData;
+    for (int edit = 0; edit < 9; ++edit) EditMiddle(program, MiddleEdit::Zero);
+    ASSERT_EQ(program.ShowData, shown);
+    ShowPageAt(5000);
+    // Nine more: 17.4 dB lower, 37 entries of the map over 120 dB.
+    EXPECT_NEAR(IndexAt(200, 1000), once - 37, 2);
 }
 
 TEST_F(RecordedSpectrogramTest, PixelsPastTheRecordingsEndStayEmpty) {

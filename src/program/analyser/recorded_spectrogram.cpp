@@ -15,19 +15,21 @@ namespace {
 constexpr std::size_t CacheLimitBytes = std::size_t{64} << 20;
 
 // Readies the cache for the recording shown and the settings now; drops columns
-// made for anything else.
+// made for anything else, or before an edit of the recording in place.
 RecordedSpectrogram& ReadyCache(Program& program, int rows) {
     RecordedSpectrogram& recorded = SpectrogramStateOf(program).Recorded;
     const auto samples = ShownRecording(program);
     const SpectrogramSettings settings =
         CurrentSpectrogramSettings(program, SpectrogramRate(program), rows);
     if (recorded.Settings == settings && recorded.Recording == samples.data() &&
-        recorded.RecordingSamples == samples.size() && recorded.Transform) {
+        recorded.RecordingSamples == samples.size() &&
+        recorded.RecordingEdits == program.ShowDataEdits && recorded.Transform) {
         return recorded;
     }
     recorded.Settings = settings;
     recorded.Recording = samples.data();
     recorded.RecordingSamples = samples.size();
+    recorded.RecordingEdits = program.ShowDataEdits;
     recorded.Columns.clear();
     recorded.CachedBytes = 0;
     recorded.RowMap = MapRowsToBins({rows, settings.Rate, settings.Log}, settings.Size);

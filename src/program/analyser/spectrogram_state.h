@@ -55,6 +55,7 @@ struct RecordedSpectrogram {
     SpectrogramSettings Settings;
     const void* Recording = nullptr;  // the shown block's memory
     std::size_t RecordingSamples = 0;
+    std::uint64_t RecordingEdits = 0;  // ShowDataEdits when the columns were made
     std::unique_ptr<ColumnTransform> Transform;
     std::vector<RowBins> RowMap;
     std::unordered_map<std::uint64_t, std::vector<float>> Columns;
