@@ -12,6 +12,7 @@
 #include "analysis/colour_map.h"
 #include "analysis/spectrogram_columns.h"
 #include "program/analyser/recorded_spectrogram.h"
+#include "program/analyser/spectrogram_axes.h"
 #include "program/scope/time_base.h"
 #include "program/view/middle_edits.h"
 #include "program/view_fixture.h"
@@ -148,6 +149,26 @@ TEST_F(SpectrogramViewTest, OtherViewsMakeNoColumns) {
     program.View = ViewKind::Spectrum;
     Feed(Sine(1000, 22050, 20000));
     EXPECT_EQ(SpectrogramSamplesFed(program), 0U);
+}
+
+TEST(SpectrogramAxesTest, FrequencyTicksOfBothAxes) {
+    const auto texts = [](const std::vector<FrequencyTick>& ticks) {
+        std::vector<std::string> all;
+        for (const FrequencyTick& tick : ticks) all.push_back(tick.Text);
+        return all;
+    };
+    // Linear to 11,025 Hz: every 2 kHz; to 96 kHz: every 20 kHz.
+    EXPECT_EQ(texts(FrequencyTicks({300, 22050, false})),
+              (std::vector<std::string>{"0", "2k", "4k", "6k", "8k", "10k"}));
+    EXPECT_EQ(texts(FrequencyTicks({300, 192000, false})),
+              (std::vector<std::string>{"0", "20k", "40k", "60k", "80k"}));
+    // Logarithmic from 20 Hz to 24 kHz: 1, 2 and 5 of each decade, decades labelled.
+    const auto log = FrequencyTicks({300, 48000, true});
+    EXPECT_EQ(texts(log),
+              (std::vector<std::string>{"", "", "100", "", "", "1k", "", "", "10k", ""}));
+    EXPECT_EQ(log.front().Hertz, 20.0);
+    EXPECT_EQ(log.back().Hertz, 20000.0);
+    EXPECT_TRUE(FrequencyTicks({300, 30, true}).empty());
 }
 
 TEST_F(SpectrogramViewTest, TheLabelNamesTheSizeAndTheOverlap) {
