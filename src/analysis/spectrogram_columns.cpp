@@ -48,8 +48,8 @@ SpectrogramColumns::SpectrogramColumns(int size, WindowKind window, int hop)
     : transform_(size, window), window_(window), hop_(hop) {
     if (hop < 1 || hop > size) {
         throw std::invalid_argument("The spectrogram's hop must be from 1 to " +
-                                    std::to_string(size) + " samples, not " +
-                                    std::to_string(hop) + ".");
+                                    std::to_string(size) + " samples, not " + std::to_string(hop) +
+                                    ".");
     }
     block_.resize(static_cast<std::size_t>(size));
 }

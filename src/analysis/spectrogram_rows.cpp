@@ -60,8 +60,7 @@ void RowLevels(std::span<const double> power, std::span<const RowBins> rows,
         for (std::size_t k = rows[r].First; k <= last; ++k) {
             highest = std::max(highest, power[k]);
         }
-        levels[r] = static_cast<float>(highest > 0.0 ? std::max(10.0 * std::log10(highest),
-                                                                SilenceDbfs)
-                                                     : SilenceDbfs);
+        levels[r] = static_cast<float>(
+            highest > 0.0 ? std::max(10.0 * std::log10(highest), SilenceDbfs) : SilenceDbfs);
     }
 }

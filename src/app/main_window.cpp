@@ -28,8 +28,9 @@
 #include "app/caption_fit.h"
 #include "app/paint_box_drag.h"
 #include "app/screen_export.h"
-#include "app/tool_column.h"
+#include "app/spectrogram_tools.h"
 #include "app/spectrum_tools.h"
+#include "app/tool_column.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
 #include "program/files/unsaved_recording.h"
@@ -170,6 +171,7 @@ void TForm1::BuildWidgets() {
     AddBenchScopeTools(*tools_, program_);
     AddCalibrationTools(*tools_, program_);
     AddSpectrumTools(*tools_, program_);
+    AddSpectrogramTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();

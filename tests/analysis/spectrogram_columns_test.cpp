@@ -60,24 +60,24 @@ TEST_P(StreamTest, AnyCutOfTheStreamGivesTheSameColumns) {
     EXPECT_EQ(whole.SamplesFed(), c.Samples);
     EXPECT_EQ(whole.ColumnsMade(), expected.size());
 
-    for (const std::vector<std::size_t>& chunks :
-         {std::vector<std::size_t>{1}, {7, 1000, 3, 4097}, {static_cast<std::size_t>(hop) - 1},
-          {static_cast<std::size_t>(c.Size) + 1}}) {
+    for (const std::vector<std::size_t>& chunks : {std::vector<std::size_t>{1},
+                                                   {7, 1000, 3, 4097},
+                                                   {static_cast<std::size_t>(hop) - 1},
+                                                   {static_cast<std::size_t>(c.Size) + 1}}) {
         SpectrogramColumns cut(c.Size, WindowKind::Hann, hop);
         EXPECT_EQ(ColumnsOf(cut, sound, chunks), expected) << "first piece " << chunks[0];
         EXPECT_EQ(cut.SamplesFed(), c.Samples);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, StreamTest,
-    testing::Values(StreamCase{"NoOverlap", 1024, 0.0, 10 * 1024 + 17},
-                    StreamCase{"HalfOverlap", 1024, 0.5, 5000},
-                    StreamCase{"ThreeQuarters", 2048, 0.75, 20000},
-                    StreamCase{"SevenEighths", 1024, 0.875, 9000},
-                    StreamCase{"ShorterThanOneBlock", 4096, 0.75, 4095},
-                    StreamCase{"ExactlyOneBlock", 4096, 0.75, 4096}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Streams, StreamTest,
+                         testing::Values(StreamCase{"NoOverlap", 1024, 0.0, 10 * 1024 + 17},
+                                         StreamCase{"HalfOverlap", 1024, 0.5, 5000},
+                                         StreamCase{"ThreeQuarters", 2048, 0.75, 20000},
+                                         StreamCase{"SevenEighths", 1024, 0.875, 9000},
+                                         StreamCase{"ShorterThanOneBlock", 4096, 0.75, 4095},
+                                         StreamCase{"ExactlyOneBlock", 4096, 0.75, 4096}),
+                         testing::PrintToStringParamName());
 
 // Each column is the spectrum of its own block: column k of the stream equals a
 // column made from the samples k x hop onwards alone.
@@ -140,15 +140,16 @@ TEST_P(ToneRowTest, AToneLandsInTheRowOfItsFrequency) {
     const ToneCase& c = GetParam();
     constexpr int Rows = 300;
     const FrequencyAxis axis{Rows, c.Rate, c.Log};
-    const auto sound = To16Bit(Tones({{c.Hertz, 0.5, 0.3}}, c.Rate, static_cast<std::size_t>(c.Size)));
+    const auto sound =
+        To16Bit(Tones({{c.Hertz, 0.5, 0.3}}, c.Rate, static_cast<std::size_t>(c.Size)));
     ColumnTransform transform(c.Size, WindowKind::Hann);
     const auto power = transform.Compute(sound);
     std::vector<float> levels(Rows);
     RowLevels(power, MapRowsToBins(axis, c.Size), levels);
 
     // The row by the axis's own formula, not by RowOf.
-    const double share = c.Log ? std::log(c.Hertz / 20.0) / std::log(c.Rate / 2 / 20.0)
-                               : c.Hertz / (c.Rate / 2);
+    const double share =
+        c.Log ? std::log(c.Hertz / 20.0) / std::log(c.Rate / 2 / 20.0) : c.Hertz / (c.Rate / 2);
     const int expected = static_cast<int>(share * Rows);
     ASSERT_EQ(axis.RowOf(c.Hertz), expected);
     const auto loudest = std::max_element(levels.begin(), levels.end()) - levels.begin();
@@ -161,16 +162,15 @@ TEST_P(ToneRowTest, AToneLandsInTheRowOfItsFrequency) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tones, ToneRowTest,
-    testing::Values(ToneCase{"Linear1kAt48k", 48000, 8192, false, 1000},
-                    ToneCase{"Linear15kAt48k", 48000, 4096, false, 15000},
-                    ToneCase{"Linear70kAt192k", 192000, 8192, false, 70000},
-                    ToneCase{"Log100HzAt48k", 48000, 16384, true, 100},
-                    ToneCase{"Log1kAt44k1", 44100, 8192, true, 1000},
-                    ToneCase{"Log10kAt192k", 192000, 8192, true, 10000},
-                    ToneCase{"Log60kAt190k", 190000, 4096, true, 60000}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Tones, ToneRowTest,
+                         testing::Values(ToneCase{"Linear1kAt48k", 48000, 8192, false, 1000},
+                                         ToneCase{"Linear15kAt48k", 48000, 4096, false, 15000},
+                                         ToneCase{"Linear70kAt192k", 192000, 8192, false, 70000},
+                                         ToneCase{"Log100HzAt48k", 48000, 16384, true, 100},
+                                         ToneCase{"Log1kAt44k1", 44100, 8192, true, 1000},
+                                         ToneCase{"Log10kAt192k", 192000, 8192, true, 10000},
+                                         ToneCase{"Log60kAt190k", 190000, 4096, true, 60000}),
+                         testing::PrintToStringParamName());
 
 TEST(SpectrogramRowsTest, EveryBinIsShownOnALinearAxisWithFewerRowsThanBins) {
     const FrequencyAxis axis{100, 48000, false};

@@ -12,16 +12,20 @@
 #include "analysis/colour_map.h"
 #include "analysis/spectrogram_columns.h"
 #include "program/analyser/recorded_spectrogram.h"
+#include "program/analyser/spectrogram_axes.h"
 #include "program/scope/time_base.h"
+#include "program/view/middle_edits.h"
 #include "program/view_fixture.h"
 
 namespace {
 
-std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count, double amplitude = 0.5) {
+std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count,
+                               double amplitude = 0.5) {
     std::vector<std::int16_t> x(count);
     for (std::size_t n = 0; n < count; ++n) {
-        x[n] = static_cast<std::int16_t>(std::lrint(
-            amplitude * 32767 * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(n) / rate)));
+        x[n] = static_cast<std::int16_t>(
+            std::lrint(amplitude * 32767 *
+                       std::sin(2 * std::numbers::pi * hertz * static_cast<double>(n) / rate)));
     }
     return x;
 }
@@ -30,7 +34,8 @@ std::vector<std::int16_t> Sine(double hertz, double rate, std::size_t count, dou
 int MapIndexOf(TColor colour) {
     const auto table = ColourMapTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const TColor entry = static_cast<TColor>(table[i].R) | static_cast<TColor>(table[i].G) << 8 |
+        const TColor entry = static_cast<TColor>(table[i].R) |
+                             static_cast<TColor>(table[i].G) << 8 |
                              static_cast<TColor>(table[i].B) << 16;
         if (entry == colour) return static_cast<int>(i);
     }
@@ -124,10 +129,46 @@ TEST_F(SpectrogramViewTest, AChangedSettingStartsTheImageAfresh) {
     EXPECT_EQ(IndexAt(Plot().Width - 1, 1000), -1);
 }
 
+// Sound lost between two reads: the block in progress is dropped, and the next
+// column is made from samples after the loss only.
+TEST_F(SpectrogramViewTest, AColumnNeverSpansLostSound) {
+    program.Form.StartOscBtn.Click();
+    program.View = ViewKind::Spectrogram;
+    program.FftSize = 1024;
+    program.SpectrogramOverlap = 0.0;
+    Feed(std::vector<std::int16_t>(1000, 0));
+    program.SoundLostTick = 1234;
+    Feed(std::vector<std::int16_t>(1000, 0));
+    EXPECT_EQ(SpectrogramColumnsMade(program), 0U);
+    Feed(std::vector<std::int16_t>(24, 0));
+    EXPECT_EQ(SpectrogramColumnsMade(program), 1U);
+    EXPECT_EQ(SpectrogramSamplesFed(program), 2024U);
+}
+
 TEST_F(SpectrogramViewTest, OtherViewsMakeNoColumns) {
     program.View = ViewKind::Spectrum;
     Feed(Sine(1000, 22050, 20000));
     EXPECT_EQ(SpectrogramSamplesFed(program), 0U);
+}
+
+TEST(SpectrogramAxesTest, FrequencyTicksOfBothAxes) {
+    const auto texts = [](const std::vector<FrequencyTick>& ticks) {
+        std::vector<std::string> all;
+        for (const FrequencyTick& tick : ticks) all.push_back(tick.Text);
+        return all;
+    };
+    // Linear to 11,025 Hz: every 2 kHz; to 96 kHz: every 20 kHz.
+    EXPECT_EQ(texts(FrequencyTicks({300, 22050, false})),
+              (std::vector<std::string>{"0", "2k", "4k", "6k", "8k", "10k"}));
+    EXPECT_EQ(texts(FrequencyTicks({300, 192000, false})),
+              (std::vector<std::string>{"0", "20k", "40k", "60k", "80k"}));
+    // Logarithmic from 20 Hz to 24 kHz: 1, 2 and 5 of each decade, decades labelled.
+    const auto log = FrequencyTicks({300, 48000, true});
+    EXPECT_EQ(texts(log),
+              (std::vector<std::string>{"", "", "100", "", "", "1k", "", "", "10k", ""}));
+    EXPECT_EQ(log.front().Hertz, 20.0);
+    EXPECT_EQ(log.back().Hertz, 20000.0);
+    EXPECT_TRUE(FrequencyTicks({300, 30, true}).empty());
 }
 
 TEST_F(SpectrogramViewTest, TheLabelNamesTheSizeAndTheOverlap) {
@@ -198,6 +239,24 @@ TEST_F(RecordedSpectrogramTest, PagingBackComputesNoColumnAgain) {
     ShowPageAt(10000);
     EXPECT_EQ(SpectrogramStateOf(program).Recorded.Columns.size(), twoPages);
     EXPECT_EQ(PlotColumn(100), second);
+}
+
+// Zero Middle lowers the span between the marks by 0.8 (1.9 dB) in the working copy,
+// which the view then shows; further edits change that block in place, and the page
+// shows each result.
+TEST_F(RecordedSpectrogramTest, AnEditInPlaceIsShownOnTheNextFrame) {
+    program.MarkBegin = 1000;
+    program.MarkEnd = 15000;
+    EditMiddle(program, MiddleEdit::Zero);
+    ShowPageAt(5000);
+    const int once = IndexAt(200, 1000);
+    ASSERT_GT(once, 220);
+    const SampleBlock shown = program.ShowData;
+    for (int edit = 0; edit < 9; ++edit) EditMiddle(program, MiddleEdit::Zero);
+    ASSERT_EQ(program.ShowData, shown);
+    ShowPageAt(5000);
+    // Nine more: 17.4 dB lower, 37 entries of the map over 120 dB.
+    EXPECT_NEAR(IndexAt(200, 1000), once - 37, 2);
 }
 
 TEST_F(RecordedSpectrogramTest, PixelsPastTheRecordingsEndStayEmpty) {

@@ -15,19 +15,21 @@ namespace {
 constexpr std::size_t CacheLimitBytes = std::size_t{64} << 20;
 
 // Readies the cache for the recording shown and the settings now; drops columns
-// made for anything else.
+// made for anything else, or before an edit of the recording in place.
 RecordedSpectrogram& ReadyCache(Program& program, int rows) {
     RecordedSpectrogram& recorded = SpectrogramStateOf(program).Recorded;
     const auto samples = ShownRecording(program);
     const SpectrogramSettings settings =
         CurrentSpectrogramSettings(program, SpectrogramRate(program), rows);
     if (recorded.Settings == settings && recorded.Recording == samples.data() &&
-        recorded.RecordingSamples == samples.size() && recorded.Transform) {
+        recorded.RecordingSamples == samples.size() &&
+        recorded.RecordingEdits == program.ShowDataEdits && recorded.Transform) {
         return recorded;
     }
     recorded.Settings = settings;
     recorded.Recording = samples.data();
     recorded.RecordingSamples = samples.size();
+    recorded.RecordingEdits = program.ShowDataEdits;
     recorded.Columns.clear();
     recorded.CachedBytes = 0;
     recorded.RowMap = MapRowsToBins({rows, settings.Rate, settings.Log}, settings.Size);
@@ -42,8 +44,8 @@ std::span<const std::int16_t> ShownRecording(const Program& program) {
     const std::int64_t bytes =
         program.ShowFromMemory ? program.RecordingCopyBytes : program.RecordedBytes;
     const auto samples = block.Samples();
-    const auto count = static_cast<std::size_t>(std::max<std::int64_t>(bytes, 0)) /
-                       SampleBlock::SampleBytes;
+    const auto count =
+        static_cast<std::size_t>(std::max<std::int64_t>(bytes, 0)) / SampleBlock::SampleBytes;
     return samples.first(std::min(samples.size(), count));
 }
 
@@ -65,7 +67,8 @@ std::span<const float> RecordedColumn(Program& program, std::uint64_t k) {
             recorded.Columns.clear();
             recorded.CachedBytes = 0;
         }
-        const auto samples = ShownRecording(program).subspan(k * static_cast<std::uint64_t>(settings.Hop));
+        const auto samples =
+            ShownRecording(program).subspan(k * static_cast<std::uint64_t>(settings.Hop));
         std::vector<float> levels(static_cast<std::size_t>(settings.Rows));
         RowLevels(recorded.Transform->Compute(samples), recorded.RowMap, levels);
         recorded.CachedBytes += rowBytes;
@@ -79,8 +82,8 @@ void DrawRecordedPage(Program& program, const SpectrogramPlot& plot) {
     const std::int64_t total = static_cast<std::int64_t>(ShownRecording(program).size());
     const std::int64_t size = program.FftSize;
     const std::int64_t hop = HopOf(program.FftSize, program.SpectrogramOverlap);
-    const auto count = static_cast<std::int64_t>(ColumnCount(static_cast<std::uint64_t>(total),
-                                                             program.FftSize, static_cast<int>(hop)));
+    const auto count = static_cast<std::int64_t>(
+        ColumnCount(static_cast<std::uint64_t>(total), program.FftSize, static_cast<int>(hop)));
     if (count == 0) return;
     const std::int64_t first = FirstShownSample(program);
     const std::int64_t perPixel = program.SamplesPerPixel;

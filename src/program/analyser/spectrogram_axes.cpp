@@ -88,10 +88,13 @@ void DrawSpectrogramAxes(Program& program, const SpectrogramPlot& plot) {
     if (recorded) {
         const double rate = SpectrogramRate(program);
         const double first = static_cast<double>(FirstShownSample(program));
-        time = "page " + SecondsText(first / rate) + " to " +
-               SecondsText((first + static_cast<double>(plot.Width) * program.SamplesPerPixel) / rate);
+        time =
+            "page " + SecondsText(first / rate) + " to " +
+            SecondsText((first + static_cast<double>(plot.Width) * program.SamplesPerPixel) / rate);
     } else {
-        time = "newest at the right, " + std::to_string(plot.Width) + " columns";
+        const int shown = SpectrogramStateOf(program).Live.Image.Count();
+        time = "newest at the right, " + std::to_string(shown) + " of " +
+               std::to_string(plot.Width) + " columns";
     }
     canvas->TextOut(plot.Left, plot.Top + plot.Height + 18, time);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct LiveSpectrogram {
     std::vector<RowBins> RowMap;
     ColumnImage Image;
     std::vector<float> Levels;  // one column's rows, reused
+    // The tick of the last loss of sound seen: after a loss the block in progress is
+    // dropped, so no column joins two moments.
+    std::optional<std::uint32_t> SeenLoss;
     // Samples and columns since the view last started afresh.
     std::uint64_t SamplesFed = 0;
     std::uint64_t ColumnsMade = 0;
@@ -51,6 +55,7 @@ struct RecordedSpectrogram {
     SpectrogramSettings Settings;
     const void* Recording = nullptr;  // the shown block's memory
     std::size_t RecordingSamples = 0;
+    std::uint64_t RecordingEdits = 0;  // ShowDataEdits when the columns were made
     std::unique_ptr<ColumnTransform> Transform;
     std::vector<RowBins> RowMap;
     std::unordered_map<std::uint64_t, std::vector<float>> Columns;

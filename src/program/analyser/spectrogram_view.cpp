@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/colour_map.h"
 #include "analysis/spectrum.h"
@@ -33,20 +34,35 @@ const std::array<TColor, ColourMapSize>& ColourTable() {
     return table;
 }
 
+// The bytes of every table entry's pixel in the bitmap's memory (blue, green, red,
+// then the top byte, 0 for opaque), so a frame's columns are written without a
+// call per pixel.
+const std::array<std::array<std::uint8_t, 4>, ColourMapSize>& PixelTable() {
+    static const std::array<std::array<std::uint8_t, 4>, ColourMapSize> table = [] {
+        std::array<std::array<std::uint8_t, 4>, ColourMapSize> pixels{};
+        const auto map = ColourMapTable();
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = {map[i].B, map[i].G, map[i].R, 0};
+        return pixels;
+    }();
+    return table;
+}
+
 // Maps levels to table entries over the set range.
 struct LevelScale {
-    double Bottom;
-    double PerDb;
+    float Bottom;
+    float PerDb;
     std::size_t Index(float level) const {
-        const double at = (level - Bottom) * PerDb;
-        if (!(at > 0.0)) return 0;
-        return static_cast<std::size_t>(std::min(std::lrint(at), long{ColourMapSize - 1}));
+        const float at = (level - Bottom) * PerDb + 0.5F;
+        if (!(at >= 1.0F)) return 0;
+        return at >= ColourMapSize ? ColourMapSize - 1 : static_cast<std::size_t>(at);
     }
 };
 
 LevelScale ScaleOf(const Program& program) {
     const double range = std::max(program.RangeDb, 1.0);
-    return {program.TopDb - range, (ColourMapSize - 1) / range};
+    return {static_cast<float>(program.TopDb - range),
+            static_cast<float>((ColourMapSize - 1) / range)};
 }
 
 void ResetLive(LiveSpectrogram& live, const SpectrogramSettings& settings, int width) {
@@ -60,12 +76,30 @@ void ResetLive(LiveSpectrogram& live, const SpectrogramSettings& settings, int w
     live.ColumnsMade = 0;
 }
 
-// The live image's columns with the newest at the plot's right edge.
+// The live image's columns with the newest at the plot's right edge, drawn row by
+// row straight into the bitmap's memory.
 void DrawLiveColumns(Program& program, const SpectrogramPlot& plot) {
-    const LiveSpectrogram& live = SpectrogramStateOf(program).Live;
-    if (live.Image.Rows() != plot.Height || live.Image.Columns() != plot.Width) return;
-    for (int age = 0; age < live.Image.Count(); ++age) {
-        DrawSpectrogramColumn(program, plot, plot.Width - 1 - age, live.Image.Column(age));
+    const ColumnImage& image = SpectrogramStateOf(program).Live.Image;
+    BMFast& bitmap = *program.Drawing.DrawBitmap;
+    const int count = image.Count();
+    const int bottom = plot.Top + plot.Height - 1;
+    const int left = plot.Left + plot.Width - count;
+    if (image.Rows() != plot.Height || image.Columns() != plot.Width || count == 0 ||
+        bitmap.BytesPerPixel != 4 || !bitmap.Inside(left, plot.Top) ||
+        !bitmap.Inside(left + count - 1, bottom)) {
+        return;
+    }
+    const LevelScale scale = ScaleOf(program);
+    const auto& pixels = PixelTable();
+    const int columns = image.Columns();
+    for (int r = 0; r < plot.Height; ++r) {
+        const auto ring = image.RowRing(r);
+        std::uint8_t* at = bitmap.Bits + bitmap.Offset(left, bottom - r);
+        int slot = image.OldestSlot();
+        for (int i = 0; i < count; ++i, at += 4) {
+            std::memcpy(at, pixels[scale.Index(ring[static_cast<std::size_t>(slot)])].data(), 4);
+            if (++slot == columns) slot = 0;
+        }
     }
 }
 
@@ -96,8 +130,11 @@ double SpectrogramRate(const Program& program) {
 }
 
 SpectrogramSettings CurrentSpectrogramSettings(const Program& program, double rate, int rows) {
-    return {program.FftSize, program.FftWindow,
-            HopOf(program.FftSize, program.SpectrogramOverlap), rate, program.LogFrequency,
+    return {program.FftSize,
+            program.FftWindow,
+            HopOf(program.FftSize, program.SpectrogramOverlap),
+            rate,
+            program.LogFrequency,
             rows};
 }
 
@@ -111,12 +148,22 @@ void FeedSpectrogram(Program& program, const std::int16_t* samples, std::size_t 
     if (!live.Columns || !(live.Settings == settings) || live.Image.Columns() != plot.Width) {
         ResetLive(live, settings, plot.Width);
     }
+    if (program.SoundLostTick && program.SoundLostTick != live.SeenLoss) {
+        live.Columns->Restart();
+        live.SeenLoss = program.SoundLostTick;
+    }
     live.Columns->Feed({samples, count}, [&live](std::span<const double> power) {
         RowLevels(power, live.RowMap, live.Levels);
         live.Image.Push(live.Levels);
     });
     live.SamplesFed = live.Columns->SamplesFed();
     live.ColumnsMade = live.Columns->ColumnsMade();
+}
+
+void SetSpectrogramOverlap(Program& program, double overlap) {
+    for (const double offered : SpectrogramOverlaps) {
+        if (offered == overlap) program.SpectrogramOverlap = overlap;
+    }
 }
 
 void ComposeSpectrogramFrame(Program& program) {
@@ -140,12 +187,17 @@ TColor SpectrogramColour(const Program& program, float levelDb) {
 void DrawSpectrogramColumn(Program& program, const SpectrogramPlot& plot, int x,
                            std::span<const float> levels) {
     BMFast& bitmap = *program.Drawing.DrawBitmap;
+    const int column = plot.Left + x;
+    const int bottom = plot.Top + plot.Height - 1;
+    const int rows = std::min({static_cast<int>(levels.size()), plot.Height, bottom + 1});
+    if (rows <= 0 || !bitmap.Inside(column, bottom) || bitmap.BytesPerPixel != 4) return;
     const LevelScale scale = ScaleOf(program);
-    const auto& colours = ColourTable();
-    const std::size_t rows = std::min(levels.size(), static_cast<std::size_t>(plot.Height));
-    for (std::size_t r = 0; r < rows; ++r) {
-        bitmap.SetPixel(plot.Left + x, plot.Top + plot.Height - 1 - static_cast<int>(r),
-                        colours[scale.Index(levels[r])]);
+    const auto& pixels = PixelTable();
+    // Rows are stored bottom-up: one row up the screen is one row on in memory.
+    std::uint8_t* at = bitmap.Bits + bitmap.Offset(column, bottom);
+    const auto stride = static_cast<std::size_t>(bitmap.Width) * 4;
+    for (int r = 0; r < rows; ++r, at += stride) {
+        std::memcpy(at, pixels[scale.Index(levels[static_cast<std::size_t>(r)])].data(), 4);
     }
 }
 

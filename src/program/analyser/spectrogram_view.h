@@ -21,6 +21,10 @@ struct Program;
 // axis or plot starts the image afresh.
 void FeedSpectrogram(Program& program, const std::int16_t* samples, std::size_t count);
 
+// Sets the overlap of the columns to one of SpectrogramOverlaps; any other value is
+// left alone. The live image starts afresh with the next samples.
+void SetSpectrogramOverlap(Program& program, double overlap);
+
 // Composes the view's frame into the paint box's bitmap.
 void ComposeSpectrogramFrame(Program& program);
 

@@ -29,6 +29,9 @@ struct RecordingValues {
     // What the recorded view shows when ShowFromMemory is set.
     SampleBlock ShowData;
     bool ShowFromMemory = false;
+    // Counts the edits made in place in the shown samples, so what is computed from
+    // them can tell that they changed.
+    std::uint64_t ShowDataEdits = 0;
     // Sample indices of the two marks; 0 = not drawn.
     std::int32_t MarkBegin = 0;
     std::int32_t MarkEnd = 0;

@@ -39,6 +39,7 @@ void EditMiddle(Program& program, MiddleEdit kind) {
     if (b < 0 || e < 0 || b >= n || e >= n) return;
     program.ShowData = program.RecordingCopy;
     ::EditMiddle(kind, samples, b, e);
+    ++program.ShowDataEdits;
     program.RecordedData = program.ShowData;
     program.RecordingUnsaved = true;
     program.ShowFromMemory = true;
