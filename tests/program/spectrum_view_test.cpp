@@ -9,8 +9,10 @@
 #include "program/analyser/spectrum_controls.h"
 #include "program/analyser/spectrum_input.h"
 #include "program/analyser/spectrum_readout.h"
+#include "program/analyser/analyser_level_unit.h"
 #include "program/analyser/spectrum_view.h"
 #include "program/measure/measure_keys.h"
+#include "program/scope/input_calibration.h"
 #include "program/view_fixture.h"
 
 namespace {
@@ -104,6 +106,25 @@ TEST_F(SpectrumView, SineReadsItsFrequencyAndLevelInEveryWindow) {
     CaptureAtLeast(program.FftSize);
     EXPECT_NEAR(Last().Peak->Hertz, 1000.0, 0.2);
     EXPECT_GT(PixelsOf(MarkerCyan), 20);
+}
+
+// On a calibrated input the levels are in dBV: a sine at half of full scale on an
+// input whose full scale is 2 V peak is 1 V peak, 1/sqrt 2 V rms: -3.01 dBV.
+TEST_F(SpectrumView, CalibratedInputReadsInDbv) {
+    Capture(ToneSamples({{1000.0, 0.5}}, 22050, 441));
+    ShowSpectrum();
+    ASSERT_FALSE(program.Audio.CaptureDeviceModule.empty());
+    SetDeviceCalibration(program, program.Audio.CaptureDeviceModule, {2.0, "calibrated input"});
+    const LevelUnit unit = AnalyserLevelUnit(program);
+    EXPECT_EQ(unit.Name, "dBV");
+    CaptureAtLeast(program.FftSize + 4410);
+    ASSERT_TRUE(Last().Peak);
+    EXPECT_NEAR(Last().Peak->LevelDbfs + unit.OffsetDb, -3.01, 0.05);
+    const auto lines = SpectrumReadoutLines(Last(), unit);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("dBV"), std::string::npos) << lines[0];
+    ForgetDeviceCalibration(program, program.Audio.CaptureDeviceModule);
+    EXPECT_EQ(AnalyserLevelUnit(program).Name, "dBFS");
 }
 
 // The tone bin's level after spectra of known amplitudes were fed in turn.
