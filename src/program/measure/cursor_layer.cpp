@@ -11,21 +11,22 @@ constexpr TColor CursorColor = 0xFF80FF;  // pink: apart from the trace, marks a
 constexpr std::int32_t DashLength = 4;
 constexpr std::int32_t DashGap = 3;
 
-void DrawLine(DrawingState& drawing, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+// Cursor lines are only horizontal or vertical: their pixels are written straight
+// into the bitmap (as LineTo would plot them, the end point left out), which keeps
+// the cursors' share of a frame small.
+void DrawLine(BMFast& bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
               std::int32_t y2, bool dashed) {
-    if (!dashed) {
-        drawing.MoveTo(x1, y1);
-        drawing.LineTo(x2, y2);
-        return;
-    }
-    // Only horizontal and vertical lines are drawn here.
     const bool vertical = x1 == x2;
     const std::int32_t from = vertical ? y1 : x1;
     const std::int32_t to = vertical ? y2 : x2;
-    for (std::int32_t at = from; at < to; at += DashLength + DashGap) {
-        const std::int32_t end = std::min(at + DashLength, to);
-        drawing.MoveTo(vertical ? x1 : at, vertical ? at : y1);
-        drawing.LineTo(vertical ? x1 : end, vertical ? end : y1);
+    const std::int32_t dash = dashed ? DashLength : to - from;
+    const std::int32_t step = dashed ? DashLength + DashGap : to - from;
+    if (step <= 0) return;
+    for (std::int32_t at = from; at < to; at += step) {
+        const std::int32_t end = std::min(at + dash, to);
+        for (std::int32_t i = at; i < end; ++i) {
+            bitmap.SetPixel(vertical ? x1 : i, vertical ? i : y1, CursorColor);
+        }
     }
 }
 
@@ -37,18 +38,16 @@ void DrawCursorLayer(Program& program) {
     DrawingState& drawing = program.Drawing;
     BMFast& bitmap = *drawing.DrawBitmap;
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
-    drawing.SetPenWidth(1, 1.0);
-    drawing.SetDrawColor(CursorColor);
     const bool times = TimeCursorsOn(program);
     const bool levels = LevelCursorsOn(program);
     for (int index = 0; index < 2; ++index) {
         if (times) {
             const std::int32_t x = TimeCursorX(program, index);
-            DrawLine(drawing, x, 10, x, bitmap.Height - 10, index == 1);
+            DrawLine(bitmap, x, 10, x, bitmap.Height - 10, index == 1);
         }
         if (levels) {
             const std::int32_t y = LevelCursorY(program, index);
-            DrawLine(drawing, left, y, left + program.TraceWidth, y, index == 1);
+            DrawLine(bitmap, left, y, left + program.TraceWidth, y, index == 1);
         }
     }
     // Below the measurement readout's line, in its font.
