@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <ostream>
-#include <system_error>
 
 #include "measure/readout_text.h"
 #include "program/analyser/analyser_level_unit.h"
 #include "program/analyser/spectrum_analysis.h"
 #include "program/files/file_dialogs.h"
 #include "program/shell/program.h"
+#include "support/whole_file_write.h"
 
 void WriteSpectrumCsv(std::ostream& out, const Spectrum& spectrum, const std::string& unitName,
                       double offsetDb) {
@@ -30,26 +29,8 @@ void WriteSpectrumCsv(std::ostream& out, const Spectrum& spectrum, const std::st
 
 bool WriteSpectrumCsvFile(const std::filesystem::path& path, const Spectrum& spectrum,
                           const std::string& unitName, double offsetDb) {
-    // Written beside the target and renamed over it once whole.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        WriteSpectrumCsv(out, spectrum, unitName, offsetDb);
-        out.close();
-        if (!out) {
-            std::filesystem::remove(partial, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(
+        path, [&](std::ostream& out) { WriteSpectrumCsv(out, spectrum, unitName, offsetDb); });
 }
 
 void ExportSpectrumClick(Program& program) {

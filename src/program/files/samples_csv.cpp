@@ -1,11 +1,10 @@
 #include "program/files/samples_csv.h"
 
-#include <fstream>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 #include "measure/readout_text.h"
+#include "support/whole_file_write.h"
 
 void WriteSamplesCsv(std::ostream& out, std::span<const std::int16_t> samples,
                      const SamplesCsvScale& scale) {
@@ -23,25 +22,5 @@ void WriteSamplesCsv(std::ostream& out, std::span<const std::int16_t> samples,
 
 bool WriteSamplesCsvFile(const std::filesystem::path& path, std::span<const std::int16_t> samples,
                          const SamplesCsvScale& scale) {
-    // Written beside the target and renamed over it once whole, so that a failed
-    // write leaves neither half a file nor a lost earlier one.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        WriteSamplesCsv(out, samples, scale);
-        out.close();
-        if (!out) {
-            std::filesystem::remove(partial, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, [&](std::ostream& out) { WriteSamplesCsv(out, samples, scale); });
 }
