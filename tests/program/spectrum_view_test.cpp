@@ -108,6 +108,32 @@ TEST_F(SpectrumView, SineReadsItsFrequencyAndLevelInEveryWindow) {
     EXPECT_GT(PixelsOf(MarkerCyan), 20);
 }
 
+// Each frame is drawn afresh on the grid: after 1 kHz, then 3 kHz, then 5 kHz, only
+// the 5 kHz peak stands in the frame, with nothing left of the earlier ones.
+TEST_F(SpectrumView, EachFrameShowsOnlyTheNewestSpectrum) {
+    ShowSpectrum();
+    for (const double hertz : {1000.0, 3000.0, 5000.0}) {
+        Capture(ToneSamples({{hertz, 0.5}}, 22050, 441));
+        CaptureAtLeast(program.FftSize + 4410);
+    }
+    ASSERT_TRUE(Last().Peak);
+    EXPECT_NEAR(Last().Peak->Hertz, 5000.0, 0.5);
+    const BMFast& frame = *program.Drawing.DrawBitmap;
+    // The columns with the spectrum's colour in the frame's top third: one peak.
+    int first = frame.Width;
+    int last = -1;
+    for (int x = 0; x < frame.Width; ++x) {
+        for (int y = 0; y < frame.Height / 3; ++y) {
+            if (frame.GetPixel(x, y) == SpectrumYellow) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    ASSERT_GE(last, first);
+    EXPECT_LT(last - first, 12) << "peaks from column " << first << " to " << last;
+}
+
 // On a calibrated input the levels are in dBV: a sine at half of full scale on an
 // input whose full scale is 2 V peak is 1 V peak, 1/sqrt 2 V rms: -3.01 dBV.
 TEST_F(SpectrumView, CalibratedInputReadsInDbv) {
@@ -204,6 +230,13 @@ TEST_F(SpectrumView, ReadoutGivesTheThdOfKnownHarmonics) {
     EXPECT_GT(d.SnrDb, 80.0);  // 16-bit rounding only
     const auto lines = SpectrumReadoutLines(Last(), {"dBFS", 0.0});
     EXPECT_NE(std::find(lines.begin(), lines.end(), "THD 1.049 %  -39.59 dB"), lines.end());
+    // Harmonics that do not stand out of the noise give no figure to read.
+    SpectrumAnalysis clean = Last();
+    clean.Distortion->ThdPercent = 0.0;
+    clean.Distortion->ThdDb = SilenceDbfs;
+    const auto cleanLines = SpectrumReadoutLines(clean, {"dBFS", 0.0});
+    EXPECT_NE(std::find(cleanLines.begin(), cleanLines.end(), "THD below the noise"),
+              cleanLines.end());
 }
 
 // The recorded view: 2 kHz around the centre of the page at 3 s, 500 Hz elsewhere,

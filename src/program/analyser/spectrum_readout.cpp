@@ -38,7 +38,10 @@ std::vector<std::string> SpectrumReadoutLines(const SpectrumAnalysis& analysis,
     const SineDistortion& d = *analysis.Distortion;
     lines.push_back("Fundamental " + FixedText(d.FundamentalHertz, 2) + " Hz  " +
                     level(d.FundamentalDbfs));
-    lines.push_back("THD " + FixedText(d.ThdPercent, 3) + " %  " + FixedText(d.ThdDb, 2) + " dB");
+    // Harmonics no stronger than the noise under them leave nothing to measure.
+    lines.push_back(d.ThdPercent > 0.0
+                        ? "THD " + FixedText(d.ThdPercent, 3) + " %  " + FixedText(d.ThdDb, 2) + " dB"
+                        : std::string("THD below the noise"));
     lines.push_back("THD+N " + FixedText(d.ThdNoisePercent, 3) + " %  " +
                     FixedText(d.ThdNoiseDb, 2) + " dB");
     lines.push_back("SNR " + FixedText(d.SnrDb, 2) + " dB");

@@ -118,6 +118,10 @@ void DrawGrid(Program& program, const SpectrumPlot& plot, const std::string& uni
                               plot.TopDb,   plot.RangeDb,  unit};
     if (values.GridKey != key) {
         DrawSpectrumGrid(program.Drawing, plot, unit);
+        if (values.Grid.Width != bitmap.Width || values.Grid.Height != bitmap.Height ||
+            values.Grid.BytesPerPixel != bitmap.BytesPerPixel) {
+            values.Grid.Init(bitmap.Width, bitmap.Height, bitmap.BytesPerPixel);
+        }
         values.Grid.CopyPixels(bitmap);
         values.GridKey = key;
         return;

@@ -45,6 +45,10 @@ Fields FieldsOf(const std::string& file, const FileMeasurement& m) {
     const auto figure = [&](double SineDistortion::*member) {
         return m.Distortion ? std::optional(m.Distortion.value().*member) : std::nullopt;
     };
+    // Harmonics no stronger than the noise under them leave no THD to give.
+    const auto thd = [&](double SineDistortion::*member) {
+        return m.Distortion && m.Distortion->ThdPercent > 0.0 ? figure(member) : std::nullopt;
+    };
     return Fields{{
         {"file", file},
         {"rate_hz", std::to_string(m.Rate)},
@@ -59,8 +63,8 @@ Fields FieldsOf(const std::string& file, const FileMeasurement& m) {
         {"mean_v", inVolts(levels ? levels->Mean : 0.0)},
         {"fundamental_hz", Decimal(figure(&SineDistortion::FundamentalHertz), 4)},
         {"fundamental_dbfs", Decimal(figure(&SineDistortion::FundamentalDbfs), 2)},
-        {"thd_percent", Decimal(figure(&SineDistortion::ThdPercent), 5)},
-        {"thd_db", Decimal(figure(&SineDistortion::ThdDb), 2)},
+        {"thd_percent", Decimal(thd(&SineDistortion::ThdPercent), 5)},
+        {"thd_db", Decimal(thd(&SineDistortion::ThdDb), 2)},
         {"thd_n_percent", Decimal(figure(&SineDistortion::ThdNoisePercent), 5)},
         {"thd_n_db", Decimal(figure(&SineDistortion::ThdNoiseDb), 2)},
         {"snr_db", Decimal(figure(&SineDistortion::SnrDb), 2)},
