@@ -19,6 +19,7 @@
 #include "program/playback/playback.h"
 #include "program/recording/recording_values.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/channel_values.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/input_loss.h"
 #include "program/scope/lost_sound.h"
@@ -89,7 +90,8 @@ struct Program : StartUpValues,
                  SoundFileValues,
                  AnalyserValues,
                  CalibrationValues,
-                 SpectrogramValues {
+                 SpectrogramValues,
+                 ChannelValues {
     explicit Program(ProgramServices services) : Services(services) {}
 
     ProgramServices Services;

@@ -1,0 +1,31 @@
+// The second channel and the XY display: what the user chose, what the input
+// gives, and channel 2's samples beside channel 1's (ScopeBuffer). Channel 1 is
+// the left channel; every feature that names no channel uses channel 1 alone.
+#pragma once
+
+#include <cstdint>
+
+#include "samples/sample_memory.h"
+
+// How long an XY figure stays on screen after it was drawn.
+enum class XyPersistence { Off, Short, Long };
+
+struct ChannelValues {
+    // The user's choice (key 2), kept in the settings: show channel 2.
+    bool Channel2Wanted = false;
+    // The capture delivers channel 2 now: wanted, and the input has two channels.
+    // While it is set the scope's capture ring holds interleaved two-channel frames,
+    // and every read fills ScopeBuffer2 in step with ScopeBuffer.
+    bool Channel2Active = false;
+    // Channel 2's samples, sample for sample beside ScopeBuffer's (SampleCount of them).
+    SampleMemory ScopeBuffer2;
+    // The scope view draws channel 1 against channel 2 (key X).
+    bool XyShown = false;
+    XyPersistence XyFade = XyPersistence::Off;
+    // The channel whose crossings the edge trigger takes (key Ctrl+T): 1 or 2.
+    std::int32_t TriggerChannel = 1;
+    // Each trace's vertical position: its zero line's offset from the screen's
+    // middle, in grid divisions, positive upwards. 0 lays the traces over each other.
+    double Channel1Position = 0.0;
+    double Channel2Position = 0.0;
+};
