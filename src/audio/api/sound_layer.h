@@ -68,6 +68,10 @@ constexpr DWORD DSSCL_PRIORITY = 2;
 constexpr DWORD DSBCAPS_PRIMARYBUFFER = 1;
 constexpr DWORD DSBCAPS_STATIC = 2;
 constexpr DWORD DSCBCAPS_WAVEMAPPED = 0x80000000u;
+// A one-channel capture buffer filled with the input's first (left) channel alone,
+// not with the server's mix of all its channels. On a one-channel input it changes
+// nothing.
+constexpr DWORD DSCBCAPS_FIRSTCHANNEL = 0x00000001u;
 constexpr DWORD DSCBSTART_LOOPING = 1;
 constexpr DWORD DSBLOCK_ENTIREBUFFER = 2;
 constexpr DWORD DSCBLOCK_ENTIREBUFFER = 1;
