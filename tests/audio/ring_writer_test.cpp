@@ -195,3 +195,33 @@ TEST_F(RingWriterTest, LockOfBytesLostSinceTheCursorWasGivenFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-channel ring filled from a source opened with two channels: only the left
+// samples go in, whatever the source's pieces, and the one-pass end comes when
+// the ring holds its 8 left samples, not 8 frames' bytes of both channels.
+TEST_F(RingWriterTest, FirstChannelOfTwoChannelDeliveriesFillsTheRing) {
+    Make(false);
+    writer->KeepFirstChannel(true);
+    const struct {
+        int bytes;
+        DWORD cursor;
+    } steps[] = {{3, 0}, {1, 2}, {9, 6}, {3, 8}, {12, 14}};
+    for (const auto& step : steps) {
+        Deliver(step.bytes);
+        EXPECT_EQ(Cursor(), step.cursor) << "after " << delivered << " bytes";
+    }
+    EXPECT_EQ(fullCalls, 0);
+    Deliver(4);
+    EXPECT_EQ(fullCalls, 1);
+    // Frame k's left sample is the stream's bytes 4k and 4k + 1.
+    std::vector<int> expected;
+    for (int k = 0; k < 8; ++k) {
+        expected.push_back(4 * k);
+        expected.push_back(4 * k + 1);
+    }
+    EXPECT_EQ(Everything(), expected);
+}
+
+}  // namespace

@@ -19,16 +19,24 @@ struct Played {
     std::vector<char> bytes;
 };
 
+// What the last capture stream was started with.
+struct Started {
+    WORD channels = 0;
+    bool firstChannel = false;
+};
+
 class ScriptedCapture final : public CaptureStream {
   public:
-    explicit ScriptedCapture(bool refuse) : refuse_(refuse) {}
-    HRESULT Start(const StreamDevice&, const WAVEFORMATEX&) override {
+    ScriptedCapture(bool refuse, Started& started) : refuse_(refuse), started_(started) {}
+    HRESULT Start(const StreamDevice&, const WAVEFORMATEX& format, bool firstChannel) override {
+        started_ = Started{format.nChannels, firstChannel};
         return refuse_ ? DSERR_GENERIC : DS_OK;
     }
     void Stop() override {}
 
   private:
     bool refuse_;
+    Started& started_;
 };
 
 class ScriptedPlay final : public PlayStream {
@@ -60,7 +68,7 @@ class ScriptedBackend final : public StreamBackend {
     }
     bool SupportsCapture(const StreamDevice&, const WAVEFORMATEX&) override { return true; }
     std::unique_ptr<CaptureStream> NewCapture(std::shared_ptr<CaptureRing>) override {
-        return std::make_unique<ScriptedCapture>(refuseCapture);
+        return std::make_unique<ScriptedCapture>(refuseCapture, started);
     }
     std::unique_ptr<PlayStream> NewPlay(const StreamDevice&, const WAVEFORMATEX&,
                                         std::shared_ptr<PlayProgress>) override {
@@ -72,6 +80,7 @@ class ScriptedBackend final : public StreamBackend {
     std::vector<StreamDevice> outputs{{"speakers", "Speakers", 1, 384000, 2}};
     bool refuseCapture = false;
     Played played;
+    Started started;
 };
 
 WAVEFORMATEX Mono(DWORD rate) {
@@ -131,6 +140,54 @@ TEST_F(StreamSoundTest, RefusedCaptureLeavesTheRingStopped) {
     DWORD status = 99;
     EXPECT_EQ(ring->GetStatus(&status), DS_OK);
     EXPECT_EQ(status, 0u);
+}
+
+// An input's own channel count (the server's channel map of it) is what GetCaps
+// reports, 1 or 2; a two-channel ring on a one-channel input is refused, since the
+// server would fill it with copies; and a one-channel ring asks the stream for
+// the first channel alone only where there is more than one.
+TEST_F(StreamSoundTest, ChannelsFollowTheInputsOwnChannelCount) {
+    const struct {
+        DWORD deviceChannels;
+        DWORD reported;
+        HRESULT twoChannelRing;
+        bool firstChannelAsked;  // of a one-channel ring with DSCBCAPS_FIRSTCHANNEL
+    } cases[] = {{1, 1, DSERR_BADFORMAT, false},
+                 {2, 2, DS_OK, true},
+                 {6, 2, DS_OK, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deviceChannels);
+        backend->inputs = {StreamDevice{"in", "Input", 1, 384000, c.deviceChannels}};
+        SoundRef<IDirectSoundCapture8> device;
+        ASSERT_EQ(sound->DirectSoundCaptureCreate8(nullptr, device, nullptr), DS_OK);
+        DSCCAPS caps;
+        caps.dwSize = DSCCapsSize;
+        ASSERT_EQ(device->GetCaps(&caps), DS_OK);
+        EXPECT_EQ(caps.dwChannels, c.reported);
+
+        WAVEFORMATEX stereo{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
+        const DSCBUFFERDESC both{DSCBufferDescSize, 0, 4000, 0, &stereo, 0, nullptr};
+        SoundRef<IDirectSoundCaptureBuffer> ring;
+        EXPECT_EQ(device->CreateCaptureBuffer(&both, ring, nullptr), c.twoChannelRing);
+        if (ring) {
+            ASSERT_EQ(ring->Start(DSCBSTART_LOOPING), DS_OK);
+            EXPECT_EQ(backend->started.channels, 2);
+            EXPECT_FALSE(backend->started.firstChannel);
+        }
+
+        WAVEFORMATEX mono = Mono(44100);
+        for (const DWORD flags : {DWORD{0}, DSCBCAPS_FIRSTCHANNEL}) {
+            const DSCBUFFERDESC one{DSCBufferDescSize, flags, 4000, 0, &mono, 0, nullptr};
+            ASSERT_EQ(device->CreateCaptureBuffer(&one, ring, nullptr), DS_OK);
+            ASSERT_EQ(ring->Start(DSCBSTART_LOOPING), DS_OK);
+            EXPECT_EQ(backend->started.channels, 1);
+            EXPECT_EQ(backend->started.firstChannel, flags != 0 && c.firstChannelAsked);
+            DSCBCAPS ringCaps;
+            ringCaps.dwSize = DSCBCapsSize;
+            ASSERT_EQ(ring->GetCaps(&ringCaps), DS_OK);
+            EXPECT_EQ(ringCaps.dwFlags, flags);
+        }
+    }
 }
 
 // waveOutWrite copies the block at the call: the stream gets every byte even when

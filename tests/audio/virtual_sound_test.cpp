@@ -279,14 +279,20 @@ TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax) {
         VirtualSignal::Kind kind;
         double frequency;
         double amplitude;
+        double phase = 0;
     } cases[] = {
         {"sine:440:0.5", true, VirtualSignal::Kind::Sine, 440, 0.5},
         {"square:1000:1", true, VirtualSignal::Kind::Square, 1000, 1},
         {"silence", true, VirtualSignal::Kind::Silence, 440, 0.5},
+        {"sine:1000:0.25:-135", true, VirtualSignal::Kind::Sine, 1000, 0.25, -135},
+        {"square:50:1:90", true, VirtualSignal::Kind::Square, 50, 1, 90},
         {"sine:440", false, {}, 0, 0},
         {"sine:-5:0.5", false, {}, 0, 0},
         {"sine:440:1.5", false, {}, 0, 0},
         {"sine:abc:0.5", false, {}, 0, 0},
+        {"sine:440:0.5:", false, {}, 0, 0},
+        {"sine:440:0.5:400", false, {}, 0, 0},
+        {"sine:440:0.5:x", false, {}, 0, 0},
         {"triangle:440:0.5", false, {}, 0, 0},
         {"wav:/nonexistent/file.wav", false, {}, 0, 0},
     };
@@ -301,6 +307,7 @@ TEST(VirtualSignalTest, ParsesTheEnvironmentSyntax) {
             EXPECT_EQ(signal.kind, c.kind);
             EXPECT_EQ(signal.frequency, c.frequency);
             EXPECT_EQ(signal.amplitude, c.amplitude);
+            EXPECT_EQ(signal.phaseDegrees, c.phase);
         } else {
             EXPECT_FALSE(error.empty());
             EXPECT_EQ(signal.frequency, 7);  // untouched

@@ -1,5 +1,7 @@
 #include "audio/api/object_reports.h"
 
+#include <algorithm>
+
 #include "audio/api/buffer_checks.h"
 
 HRESULT ReportOutputCaps(DSCAPS* caps, const DSCAPS& values) {
@@ -17,7 +19,8 @@ HRESULT ReportCaptureCaps(DSCCAPS* caps, DWORD channels) {
     }
     caps->dwFlags = 0;
     caps->dwFormats = 0;
-    caps->dwChannels = channels;
+    // The layer captures one channel or two (the first two of a larger input).
+    caps->dwChannels = std::min<DWORD>(channels, 2);
     return DS_OK;
 }
 

@@ -9,8 +9,8 @@
 // null or wrongly sized record.
 HRESULT ReportOutputCaps(DSCAPS* caps, const DSCAPS& values);
 
-// GetCaps of a capture device that captures up to `channels` channels; it names no
-// standard formats. DSERR_INVALIDPARAM for a null or wrongly sized record.
+// GetCaps of a capture device with `channels` channels of its own: dwChannels is 1
+// or 2 (at most two are captured); it names no standard formats. DSERR_INVALIDPARAM for a null or wrongly sized record.
 HRESULT ReportCaptureCaps(DSCCAPS* caps, DWORD channels);
 
 // GetCaps of a capture buffer made with `flags` and `bufferBytes`; DSERR_INVALIDPARAM

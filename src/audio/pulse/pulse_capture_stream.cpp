@@ -14,14 +14,15 @@ PulseCaptureStream::~PulseCaptureStream() {
     Stop();
 }
 
-HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& format) {
+HRESULT PulseCaptureStream::Start(const StreamDevice& device, const WAVEFORMATEX& format,
+                                  bool firstChannel) {
     PulseConnection::Lock lock(*connection_);
     StopLocked();
     pa_context* context = connection_->ReadyContext();
     if (context == nullptr) {
         return DSERR_GENERIC;
     }
-    stream_ = NewStream(context, "Oscilloscope capture", format);
+    stream_ = NewStream(context, "Oscilloscope capture", format, firstChannel);
     if (stream_ == nullptr) {
         return DSERR_GENERIC;
     }

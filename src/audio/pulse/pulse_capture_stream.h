@@ -17,7 +17,8 @@ class PulseCaptureStream final : public CaptureStream {
     PulseCaptureStream(std::shared_ptr<PulseConnection> connection,
                        std::shared_ptr<CaptureRing> ring);
     ~PulseCaptureStream() override;
-    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) override;
+    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format,
+                  bool firstChannel) override;
     void Stop() override;
 
   private:

@@ -33,13 +33,17 @@ void EndWhenAnswered(pa_stream* stream, void*) {
 
 }  // namespace
 
-pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format) {
+pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format,
+                     bool frontLeft) {
     SampleFormat sampleFormat{};
     sampleFormat.format = PA_SAMPLE_S16LE;
     sampleFormat.rate = format.nSamplesPerSec;
     sampleFormat.channels = static_cast<std::uint8_t>(format.nChannels);
     pa_channel_map map{};
     pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    if (frontLeft && sampleFormat.channels == 1) {
+        map.map[0] = PA_CHANNEL_POSITION_FRONT_LEFT;
+    }
     return pa_stream_new(context, name, &sampleFormat, &map);
 }
 

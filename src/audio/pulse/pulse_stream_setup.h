@@ -9,8 +9,11 @@
 
 // Locked: a new stream of signed 16-bit little-endian samples at the format's rate
 // and channel count on the context, named `name` for the server's lists; null if
-// the server refuses.
-pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format);
+// the server refuses. Two channels are left,right. `frontLeft` (one channel): the
+// channel is the front left one, which the server takes from a device's left
+// channel as it is, instead of mixing all the device's channels into it.
+pa_stream* NewStream(pa_context* context, const char* name, const WAVEFORMATEX& format,
+                     bool frontLeft = false);
 
 // Locked: ends a stream of ours (callbacks cleared first, so nothing is told of it)
 // and clears the handle. A stream the server has not answered for yet is ended

@@ -12,11 +12,25 @@ qint64 RingWriter::writeData(const char* data, qint64 bytes) {
     // Every byte is taken: a source that is refused a write would stop with an error.
     delivered_.fetch_add(static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)),
                          std::memory_order_relaxed);
-    if (bytes > 0 && ring_->Write(reinterpret_cast<const std::uint8_t*>(data),
-                                  static_cast<std::size_t>(bytes))) {
+    if (bytes <= 0) {
+        return bytes;
+    }
+    const auto* from = reinterpret_cast<const std::uint8_t*>(data);
+    auto count = static_cast<std::size_t>(bytes);
+    if (firstOnly_) {
+        const std::vector<std::uint8_t>& left = filter_.Take(from, count);
+        from = left.data();
+        count = left.size();
+    }
+    if (count > 0 && ring_->Write(from, count)) {
         onFull_();
     }
     return bytes;
+}
+
+void RingWriter::KeepFirstChannel(bool firstOnly) {
+    firstOnly_ = firstOnly;
+    filter_.Reset();
 }
 
 CaptureWorker::CaptureWorker(std::shared_ptr<CaptureRing> ring)
@@ -35,11 +49,17 @@ CaptureWorker::~CaptureWorker() {
     Stop();
 }
 
-bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format) {
+bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format,
+                          bool firstChannel) {
     Stop();
-    source_ = std::make_unique<QAudioSource>(device, format);
+    QAudioFormat opened = format;
+    if (firstChannel) {
+        opened.setChannelCount(2);
+    }
+    writer_->KeepFirstChannel(firstChannel);
+    source_ = std::make_unique<QAudioSource>(device, opened);
     // About 10 ms per delivery keeps the capture cursor close to real time.
-    source_->setBufferSize(std::max<qsizetype>(format.bytesForDuration(10000), 64));
+    source_->setBufferSize(std::max<qsizetype>(opened.bytesForDuration(10000), 64));
     source_->start(writer_.get());
     if (source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
         source_.reset();

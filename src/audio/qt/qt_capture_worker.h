@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "audio/api/capture_ring.h"
+#include "audio/api/first_channel_filter.h"
 #include "audio/stream/stream_backend.h"
 #include "audio/stream/stream_clock.h"
 
@@ -25,6 +26,10 @@ class RingWriter : public QIODevice {
     RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull);
     // Bytes handed over so far.
     std::uint64_t Delivered() const { return delivered_.load(std::memory_order_relaxed); }
+    // From now on the source writes two-channel frames of which only the first
+    // (left) channel goes into the ring (true), or everything goes in (false).
+    // Called before the source starts, in the writing thread.
+    void KeepFirstChannel(bool firstOnly);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -34,6 +39,8 @@ class RingWriter : public QIODevice {
     std::shared_ptr<CaptureRing> ring_;
     std::function<void()> onFull_;
     std::atomic<std::uint64_t> delivered_{0};
+    bool firstOnly_ = false;
+    FirstChannelFilter filter_;
 };
 
 // Lives in the audio thread; every call comes from there.
@@ -42,8 +49,10 @@ class CaptureWorker : public QObject {
     explicit CaptureWorker(std::shared_ptr<CaptureRing> ring);
     ~CaptureWorker() override;
     // Starts the device writing into the ring (which the caller has started); false
-    // if the device refuses.
-    bool Start(const QAudioDevice& device, const QAudioFormat& format);
+    // if the device refuses. `firstChannel` (a one-channel format): the device is
+    // opened with two channels and the ring gets the left one alone, not Qt's or
+    // the server's mix of them.
+    bool Start(const QAudioDevice& device, const QAudioFormat& format, bool firstChannel);
     void Stop();
 
   private:

@@ -55,10 +55,16 @@ void WaitForDeviceLists() {
 }
 
 StreamDevice ToStreamDevice(const QAudioDevice& device) {
+    // maximumChannelCount is what the server converts to (32 on PulseAudio), not
+    // the device's own count; the preferred format carries the source's own
+    // sample spec (Qt 6.4 on PulseAudio: 1 for a mono source, 2 for a stereo one).
+    // Without one, one channel: never a copy of it taken for a second input.
+    const int own = device.preferredFormat().channelCount();
+    const int channels = own > 0 ? std::min(own, std::max(device.maximumChannelCount(), 1)) : 1;
     return StreamDevice{device.id().toStdString(), device.description().toStdString(),
                         static_cast<DWORD>(std::max(device.minimumSampleRate(), 0)),
                         static_cast<DWORD>(std::max(device.maximumSampleRate(), 0)),
-                        static_cast<DWORD>(std::max(device.maximumChannelCount(), 0))};
+                        static_cast<DWORD>(channels)};
 }
 
 std::vector<StreamDevice> ToStreamDevices(const QList<QAudioDevice>& devices) {
@@ -156,7 +162,8 @@ class QtCaptureStream final : public CaptureStream {
   public:
     QtCaptureStream(std::shared_ptr<QtAudioThread> thread, std::shared_ptr<CaptureRing> ring)
         : worker_(std::move(thread)), ring_(std::move(ring)) {}
-    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) override {
+    HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format,
+                  bool firstChannel) override {
         const QAudioDevice qtDevice = FindQtDevice(QMediaDevices::audioInputs(), device);
         if (qtDevice.isNull()) {
             return DSERR_GENERIC;
@@ -164,8 +171,9 @@ class QtCaptureStream final : public CaptureStream {
         auto started = std::make_shared<bool>(false);
         const AudioJobResult result =
             worker_.Use([ring = ring_] { return std::make_unique<CaptureWorker>(ring); },
-                        [qtDevice, qtFormat = ToQtFormat(format), started](CaptureWorker& worker) {
-                            *started = worker.Start(qtDevice, qtFormat);
+                        [qtDevice, qtFormat = ToQtFormat(format), firstChannel,
+                         started](CaptureWorker& worker) {
+                            *started = worker.Start(qtDevice, qtFormat, firstChannel);
                         });
         if (result != AudioJobResult::Done) {
             // A start that ends after all is stopped right after it.

@@ -22,6 +22,8 @@ struct StreamDevice {
     std::string description;  // what the user reads
     DWORD minimumRate = 0;    // 0 where the server says nothing
     DWORD maximumRate = 0;
+    // The device's own channel count (the server's channel map of the source),
+    // not what a stream would accept: a server upmixes a one-channel input silently.
     DWORD maximumChannels = 0;
     friend bool operator==(const StreamDevice&, const StreamDevice&) = default;
 };
@@ -50,8 +52,12 @@ class CaptureStream {
     virtual ~CaptureStream() = default;
     // Starts capturing from `device` into the ring (which the caller has started):
     // DS_OK, DSERR_GENERIC if the device refuses, or DSERR_NORESPONSE if the server
-    // did not answer within StreamAnswerMilliseconds.
-    virtual HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format) = 0;
+    // did not answer within StreamAnswerMilliseconds. A two-channel format gets
+    // interleaved left,right frames. `firstChannel` (a one-channel format on a
+    // device of two or more channels only): the ring gets the device's first
+    // (left) channel as it is, not the server's mix of its channels.
+    virtual HRESULT Start(const StreamDevice& device, const WAVEFORMATEX& format,
+                          bool firstChannel) = 0;
     virtual void Stop() = 0;
 };
 

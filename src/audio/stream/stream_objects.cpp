@@ -147,7 +147,9 @@ class StreamCaptureBuffer final : public IDirectSoundCaptureBuffer {
     HRESULT Start(DWORD flags) override {
         Stop();
         ring_->Start((flags & DSCBSTART_LOOPING) != 0);
-        const HRESULT started = stream_->Start(device_, format_);
+        const bool firstChannel = (flags_ & DSCBCAPS_FIRSTCHANNEL) != 0 &&
+                                  format_.nChannels == 1 && device_.maximumChannels >= 2;
+        const HRESULT started = stream_->Start(device_, format_, firstChannel);
         if (started != DS_OK) {
             ring_->Stop();
         }
@@ -189,8 +191,11 @@ class StreamCaptureDevice final : public IDirectSoundCapture8 {
         if (const HRESULT record = CheckCaptureBufferDesc(desc, outer); record != DS_OK) {
             return record;
         }
+        // A two-channel ring on a one-channel input is refused: the server would
+        // fill it with two copies of the one channel.
         const auto deviceTakes = [this](const WAVEFORMATEX& format) {
-            return backend_->SupportsCapture(device_, format);
+            return format.nChannels <= device_.maximumChannels &&
+                   backend_->SupportsCapture(device_, format);
         };
         if (const HRESULT format = CheckCaptureBufferFormat(*desc, MinimumRate(device_),
                                                             MaximumRate(device_), deviceTakes);

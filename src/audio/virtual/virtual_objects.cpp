@@ -226,15 +226,19 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
 
     // A capture that runs when its device goes away or its server stops answering
     // gets the frames taken until then, and fails with the code of that cause.
+    // A two-channel capture also fails when the input loses its second channel.
     void NoticeLoss() {
         const std::vector<VirtualState::CaptureLoss>& losses = state_->captureLosses;
-        if (lossesSeen_ == losses.size()) {
-            return;
-        }
-        const VirtualState::CaptureLoss first = losses[lossesSeen_];
+        const std::size_t from = lossesSeen_;
         lossesSeen_ = losses.size();
-        UpdateUntil(first.nanoseconds);
-        ring_.Fail(first.reason);
+        for (std::size_t i = from; i < losses.size(); ++i) {
+            const VirtualState::CaptureLoss loss = losses[i];
+            if (!loss.secondChannelOnly || format_.nChannels == 2) {
+                UpdateUntil(loss.nanoseconds);
+                ring_.Fail(loss.reason);
+                return;
+            }
+        }
     }
 
     void UpdateUntil(std::uint64_t now) {
@@ -253,14 +257,21 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             ring_.Skip((total - kept - frame) * blockAlign);
             frame = total - kept;
         }
+        // A one-channel ring gets the first channel (with DSCBCAPS_FIRSTCHANNEL or
+        // without: the virtual input mixes nothing); a two-channel one left,right.
         constexpr std::uint64_t ChunkFrames = 4096;
+        const VirtualSignal second =
+            format_.nChannels == 2 ? state_->SecondSignal() : VirtualSignal{};
         while (frame < total) {
             const std::uint64_t count = std::min(ChunkFrames, total - frame);
             chunk_.resize(count * blockAlign);
             for (std::uint64_t i = 0; i < count; ++i) {
-                const std::int16_t sample = state_->SignalSample(frame + i, format_.nSamplesPerSec);
-                for (WORD channel = 0; channel < format_.nChannels; ++channel) {
-                    std::memcpy(chunk_.data() + i * blockAlign + 2 * channel, &sample, 2);
+                const std::int16_t left = state_->SignalSample(frame + i, format_.nSamplesPerSec);
+                std::memcpy(chunk_.data() + i * blockAlign, &left, 2);
+                if (format_.nChannels == 2) {
+                    const std::int16_t right =
+                        SignalSampleAt(second, frame + i, format_.nSamplesPerSec);
+                    std::memcpy(chunk_.data() + i * blockAlign + 2, &right, 2);
                 }
             }
             ring_.Write(chunk_.data(), chunk_.size());
@@ -382,8 +393,12 @@ HRESULT VirtualCaptureDevice::CreateCaptureBuffer(const DSCBUFFERDESC* desc,
     if (state_->captureAway) {
         return DSERR_NODRIVER;
     }
+    // A two-channel ring on a one-channel input is refused, as on the servers.
+    const auto deviceTakes = [this](const WAVEFORMATEX& format) {
+        return format.nChannels <= state_->captureChannels;
+    };
     if (const HRESULT format =
-            CheckCaptureBufferFormat(*desc, state_->minimumRate, state_->maximumRate);
+            CheckCaptureBufferFormat(*desc, state_->minimumRate, state_->maximumRate, deviceTakes);
         format != DS_OK) {
         return format;
     }
@@ -394,5 +409,5 @@ HRESULT VirtualCaptureDevice::GetCaps(DSCCAPS* caps) {
     if (const HRESULT forced = state_->Check(VirtualOp::CaptureGetCaps); forced != DS_OK) {
         return forced;
     }
-    return ReportCaptureCaps(caps, 2);
+    return ReportCaptureCaps(caps, static_cast<DWORD>(state_->captureChannels));
 }

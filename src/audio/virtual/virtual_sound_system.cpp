@@ -94,6 +94,25 @@ std::unique_ptr<VirtualSoundSystem> VirtualSoundSystem::FromEnvironment() {
             std::cerr << "OSCILLOSCOPE_VIRTUAL_SIGNAL: " << error << "; using sine:440:0.5\n";
         }
     }
+    if (const char* text = std::getenv("OSCILLOSCOPE_VIRTUAL_SIGNAL2")) {
+        VirtualSignal signal;
+        std::string error;
+        if (ParseVirtualSignal(text, signal, error)) {
+            system->SetSecondSignal(std::move(signal));
+        } else {
+            std::cerr << "OSCILLOSCOPE_VIRTUAL_SIGNAL2: " << error
+                      << "; using the first channel's tone at 90 degrees and half its amplitude\n";
+        }
+    }
+    if (const char* text = std::getenv("OSCILLOSCOPE_VIRTUAL_CHANNELS")) {
+        const std::string channels = text;
+        if (channels == "1" || channels == "2") {
+            system->SetCaptureChannels(channels == "1" ? 1 : 2);
+        } else {
+            std::cerr << "OSCILLOSCOPE_VIRTUAL_CHANNELS: \"" << channels
+                      << "\" is neither 1 nor 2; using 2\n";
+        }
+    }
     return system;
 }
 
@@ -107,6 +126,19 @@ void VirtualSoundSystem::SetOutputDevices(std::vector<std::string> descriptions)
 
 void VirtualSoundSystem::SetSignal(VirtualSignal signal) {
     state_->signal = std::move(signal);
+}
+
+void VirtualSoundSystem::SetSecondSignal(VirtualSignal signal) {
+    state_->signal2 = std::move(signal);
+    state_->signal2Chosen = true;
+}
+
+void VirtualSoundSystem::SetCaptureChannels(int channels) {
+    const int count = std::clamp(channels, 1, 2);
+    if (count < state_->captureChannels) {
+        state_->LoseCaptures(DSERR_NODRIVER, true);
+    }
+    state_->captureChannels = count;
 }
 
 DSCAPS& VirtualSoundSystem::OutputCaps() {

@@ -24,9 +24,23 @@
 //                                 "silence" or "wav:<path of a 16-bit PCM mono file>"
 //                                 (the canonical 44-byte layout, any rate, played
 //                                 in a loop); amplitude as a fraction of full
-//                                 scale, 0..1
+//                                 scale, 0..1; sine and square may end in
+//                                 ":<phase in degrees, -360..360>"
 //                                 (default "sine:440:0.5")
+//   OSCILLOSCOPE_VIRTUAL_SIGNAL2  the second channel's signal, same syntax
+//                                 (default: a sine of the first channel's
+//                                 frequency at half its amplitude, 90 degrees
+//                                 ahead of it, so that XY draws an ellipse;
+//                                 silence beside silence or a file)
+//   OSCILLOSCOPE_VIRTUAL_CHANNELS the capture devices' channels, 1 or 2 (default 2)
 // A value that cannot be read gives a message on stderr and the default.
+//
+// Channels: the capture devices are two-channel inputs unless SetCaptureChannels(1)
+// (GetCaps says dwChannels 1 or 2). A one-channel ring gets the first channel's
+// signal, with DSCBCAPS_FIRSTCHANNEL or without (the virtual input mixes nothing),
+// exactly as before two channels existed; a two-channel ring (nChannels 2,
+// nBlockAlign 4) gets interleaved frames, first channel left, second right. A
+// one-channel input refuses a two-channel ring with DSERR_BADFORMAT.
 //
 // The virtual system and its objects are used from one thread.
 #pragma once
@@ -101,7 +115,17 @@ class VirtualSoundSystem final : public SoundSystem {
     // derived from the position in the list.
     void SetCaptureDevices(std::vector<std::string> descriptions);
     void SetOutputDevices(std::vector<std::string> descriptions);
+    // The first channel's signal.
     void SetSignal(VirtualSignal signal);
+    // The second channel's signal (otherwise DefaultSecondChannel of the first's).
+    void SetSecondSignal(VirtualSignal signal);
+    // The capture devices have `channels` channels, 1 or 2 (others are taken as
+    // the nearest), from now on: GetCaps says so at once, and a two-channel ring
+    // is refused while there is one. Going from two to one is a device change
+    // while capturing: every running two-channel capture fails at this moment
+    // with DSERR_NODRIVER (keeping the frames taken until then, capture_ring.h),
+    // as the servers' rings do when their source goes; one-channel captures go on.
+    void SetCaptureChannels(int channels);
     // What GetCaps of the output device reports (dwSize is set by the call).
     DSCAPS& OutputCaps();
     // Capture and output rates outside [min, max] are refused with DSERR_BADFORMAT.

@@ -1,8 +1,6 @@
 #include "audio/virtual/virtual_state.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 VirtualState::VirtualState() {
     outputCaps.dwMinSecondarySampleRate = 100;
@@ -90,8 +88,8 @@ void VirtualState::ForgetOwner(const void* owner) {
     latestPlay.erase(owner);
 }
 
-void VirtualState::LoseCaptures(HRESULT reason) {
-    captureLosses.push_back(CaptureLoss{Now(), reason});
+void VirtualState::LoseCaptures(HRESULT reason, bool secondChannelOnly) {
+    captureLosses.push_back(CaptureLoss{Now(), reason, secondChannelOnly});
 }
 
 void VirtualState::EndPlays() {
@@ -100,26 +98,11 @@ void VirtualState::EndPlays() {
 }
 
 std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const {
-    const double peak = std::clamp(signal.amplitude, 0.0, 1.0) * 32767.0;
-    switch (signal.kind) {
-        case VirtualSignal::Kind::Silence:
-            return 0;
-        case VirtualSignal::Kind::WavFile:
-            return signal.wavSamples.empty() ? std::int16_t{0}
-                                             : signal.wavSamples[frame % signal.wavSamples.size()];
-        case VirtualSignal::Kind::Sine:
-        case VirtualSignal::Kind::Square:
-            break;
-    }
-    const long double cycles = static_cast<long double>(signal.frequency) * frame / rate;
-    const long double phase = cycles - std::floor(cycles);
-    if (signal.kind == VirtualSignal::Kind::Square) {
-        return static_cast<std::int16_t>(std::lrint(phase < 0.5L ? peak : -peak));
-    }
-    // The phase is exact in extended precision; the sine itself in double is plenty
-    // for a 16-bit sample and several times cheaper.
-    return static_cast<std::int16_t>(
-        std::lrint(peak * std::sin(2.0 * std::numbers::pi * static_cast<double>(phase))));
+    return SignalSampleAt(signal, frame, rate);
+}
+
+VirtualSignal VirtualState::SecondSignal() const {
+    return signal2Chosen ? signal2 : DefaultSecondChannel(signal);
 }
 
 GUID VirtualState::DeviceGuid(int kind, std::size_t index) const {

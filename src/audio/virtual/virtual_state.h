@@ -18,6 +18,11 @@ struct VirtualState {
     std::vector<std::string> captureDevices{"Virtual Audio Input"};
     std::vector<std::string> outputDevices{"Virtual Audio Output"};
     VirtualSignal signal;
+    // The capture devices' channels (1 or 2); the second one's signal, when chosen
+    // (SetSecondSignal), otherwise DefaultSecondChannel(signal).
+    int captureChannels = 2;
+    VirtualSignal signal2;
+    bool signal2Chosen = false;
     DSCAPS outputCaps{};
     DWORD minimumRate = 100;
     DWORD maximumRate = 200000;
@@ -29,6 +34,7 @@ struct VirtualState {
     struct CaptureLoss {
         std::uint64_t nanoseconds = 0;
         HRESULT reason = DSERR_NODRIVER;
+        bool secondChannelOnly = false;  // only two-channel captures fail (the input lost it)
     };
     std::vector<CaptureLoss> captureLosses;
     std::uint64_t captureBurstNanoseconds = 0;  // 0: no bursts
@@ -83,16 +89,19 @@ struct VirtualState {
     DWORD BytesPlayed(const void* owner);
     // Stops the owner's plays and forgets it (the owner is going away).
     void ForgetOwner(const void* owner);
-    // Every running capture fails now with `reason`.
-    void LoseCaptures(HRESULT reason);
+    // Every running capture fails now with `reason`; with `secondChannelOnly`, only
+    // the two-channel ones.
+    void LoseCaptures(HRESULT reason, bool secondChannelOnly = false);
     // Whatever plays ends where it is now.
     void EndPlays();
 
     const std::vector<std::string>& ListedCaptureDevices() const;
     const std::vector<std::string>& ListedOutputDevices() const;
 
-    // The signal's sample `frame` at `rate`.
+    // The first channel's sample `frame` at `rate`.
     std::int16_t SignalSample(std::uint64_t frame, DWORD rate) const;
+    // The second channel's signal.
+    VirtualSignal SecondSignal() const;
 
     GUID DeviceGuid(int kind, std::size_t index) const;
 };
