@@ -188,6 +188,21 @@ TEST_F(StreamSoundTest, ChannelsFollowTheInputsOwnChannelCount) {
             EXPECT_EQ(ringCaps.dwFlags, flags);
         }
     }
+
+    // The server replaces the input by a one-channel one of the same name: the
+    // device object already open says so, and refuses two channels from then on.
+    backend->inputs = {StreamDevice{"in", "Input", 1, 384000, 2}};
+    SoundRef<IDirectSoundCapture8> device;
+    ASSERT_EQ(sound->DirectSoundCaptureCreate8(nullptr, device, nullptr), DS_OK);
+    backend->inputs = {StreamDevice{"in", "Input", 1, 384000, 1}};
+    DSCCAPS caps;
+    caps.dwSize = DSCCapsSize;
+    ASSERT_EQ(device->GetCaps(&caps), DS_OK);
+    EXPECT_EQ(caps.dwChannels, 1u);
+    WAVEFORMATEX stereo{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
+    const DSCBUFFERDESC both{DSCBufferDescSize, 0, 4000, 0, &stereo, 0, nullptr};
+    SoundRef<IDirectSoundCaptureBuffer> ring;
+    EXPECT_EQ(device->CreateCaptureBuffer(&both, ring, nullptr), DSERR_BADFORMAT);
 }
 
 // waveOutWrite copies the block at the call: the stream gets every byte even when

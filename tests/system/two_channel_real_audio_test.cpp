@@ -259,4 +259,60 @@ TEST_F(TwoChannelRealAudio, SmallestTwoChannelRingsGiveEveryFrameInStep) {
     }
 }
 
+// The stereo source is replaced by a one-channel one of the same name (a device
+// change): the running two-channel capture fails as on a lost device, keeping
+// what it took; the input then reports one channel and refuses a two-channel
+// ring, until it has two again.
+TEST_F(TwoChannelRealAudio, SourceThatLosesItsSecondChannelEndsTheTwoChannelCapture) {
+    ASSERT_TRUE(stereo);
+    const std::string control = std::getenv("OSC_PULSE_CTL");
+    SoundRef<IDirectSoundCaptureBuffer> ring;
+    ASSERT_EQ(MakeRing(*stereo, ring, 44100, 2, 44100), DS_OK);
+    ASSERT_EQ(ring->Start(DSCBSTART_LOOPING), DS_OK);
+    Reader reader{*ring, 44100 * 4};
+    std::vector<std::int16_t> samples;
+    const auto start = Clock::now();
+    while (samples.size() < 8820 && Clock::now() - start < std::chrono::seconds(5)) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        ASSERT_TRUE(reader.Read(samples));
+    }
+    ASSERT_GE(samples.size(), 8820u) << "the capture did not start";
+
+    ASSERT_EQ(std::system((control + " stereo-source 1").c_str()), 0);
+    HRESULT failure = DS_OK;
+    const auto changed = Clock::now();
+    while (failure == DS_OK && Clock::now() - changed < std::chrono::seconds(5)) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        DWORD status = 0;
+        failure = ring->GetStatus(&status);
+    }
+    EXPECT_EQ(failure, DSERR_NODRIVER);
+    ASSERT_EQ(ring->Stop(), DS_OK);
+    DWORD cursor = 0;
+    EXPECT_EQ(ring->GetCurrentPosition(&cursor, nullptr), DS_OK);
+
+    // The server lists the new source at once; the backends hear of it shortly.
+    DWORD channels = 2;
+    const auto listed = Clock::now();
+    while (channels != 1 && Clock::now() - listed < std::chrono::seconds(5)) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        channels = Channels(*stereo);
+    }
+    EXPECT_EQ(channels, 1u);
+    SoundRef<IDirectSoundCaptureBuffer> refused;
+    EXPECT_EQ(MakeRing(*stereo, refused, 44100, 2, 4410), DSERR_BADFORMAT);
+
+    ASSERT_EQ(std::system((control + " stereo-source 2").c_str()), 0);
+    const auto back = Clock::now();
+    while (channels != 2 && Clock::now() - back < std::chrono::seconds(5)) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        channels = Channels(*stereo);
+    }
+    EXPECT_EQ(channels, 2u);
+}
+
 }  // namespace

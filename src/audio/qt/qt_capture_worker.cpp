@@ -74,6 +74,7 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
         }
     });
     deviceId_ = device.id();
+    channels_ = opened.channelCount();
     watch_.Start(writer_->Delivered());
     watchdog_->start();
     return true;
@@ -85,8 +86,13 @@ void CaptureWorker::Watch() {
         return;
     }
     const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
-    const bool present = std::any_of(listed.begin(), listed.end(),
-                                     [this](const QAudioDevice& d) { return d.id() == deviceId_; });
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [this](const QAudioDevice& d) { return d.id() == deviceId_; });
+    // A device replaced under its name by one with fewer channels than the capture
+    // takes (a stereo input that became mono) is gone as well: the server moves
+    // the stream elsewhere, or would upmix the one channel it has left.
+    const int own = found == listed.end() ? 0 : found->preferredFormat().channelCount();
+    const bool present = found != listed.end() && (own <= 0 || own >= channels_);
     if (!present) {
         watchdog_->stop();
         ring_->Fail(DSERR_NODRIVER);

@@ -59,7 +59,8 @@ class CaptureWorker : public QObject {
     // Every quarter of a second while capturing: fails the ring when nothing has
     // come for StreamStallMilliseconds, or when the device is no longer listed (an
     // audio server may move the stream of a removed device to another device,
-    // without a word: the capture would go on, but no longer from the input chosen).
+    // without a word: the capture would go on, but no longer from the input chosen),
+    // or is listed with fewer channels than the capture takes.
     void Watch();
 
     std::shared_ptr<CaptureRing> ring_;
@@ -67,5 +68,6 @@ class CaptureWorker : public QObject {
     std::unique_ptr<QAudioSource> source_;
     QTimer* watchdog_;
     QByteArray deviceId_;
+    int channels_ = 1;  // of the capture running
     CaptureWatch watch_;
 };

@@ -193,22 +193,34 @@ class StreamCaptureDevice final : public IDirectSoundCapture8 {
         }
         // A two-channel ring on a one-channel input is refused: the server would
         // fill it with two copies of the one channel.
-        const auto deviceTakes = [this](const WAVEFORMATEX& format) {
-            return format.nChannels <= device_.maximumChannels &&
-                   backend_->SupportsCapture(device_, format);
+        const StreamDevice device = Current();
+        const auto deviceTakes = [this, &device](const WAVEFORMATEX& format) {
+            return format.nChannels <= device.maximumChannels &&
+                   backend_->SupportsCapture(device, format);
         };
-        if (const HRESULT format = CheckCaptureBufferFormat(*desc, MinimumRate(device_),
-                                                            MaximumRate(device_), deviceTakes);
+        if (const HRESULT format = CheckCaptureBufferFormat(*desc, MinimumRate(device),
+                                                            MaximumRate(device), deviceTakes);
             format != DS_OK) {
             return format;
         }
-        return HandOverBuffer(new StreamCaptureBuffer(*backend_, device_, *desc), buffer);
+        return HandOverBuffer(new StreamCaptureBuffer(*backend_, device, *desc), buffer);
     }
     HRESULT GetCaps(DSCCAPS* caps) override {
-        return ReportCaptureCaps(caps, device_.maximumChannels);
+        return ReportCaptureCaps(caps, Current().maximumChannels);
     }
 
   private:
+    // The device as the server lists it now: a device replaced under the same
+    // name (a change of its channels) is reported as it is now.
+    StreamDevice Current() const {
+        for (StreamDevice& listed : backend_->Inputs()) {
+            if (listed.id == device_.id) {
+                return std::move(listed);
+            }
+        }
+        return device_;
+    }
+
     std::shared_ptr<StreamBackend> backend_;
     StreamDevice device_;
 };

@@ -2,7 +2,6 @@
 #include "audio/virtual/virtual_objects.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "audio/api/capture_ring.h"
 #include "audio/api/object_reports.h"
@@ -257,23 +256,11 @@ class VirtualCaptureBuffer final : public IDirectSoundCaptureBuffer {
             ring_.Skip((total - kept - frame) * blockAlign);
             frame = total - kept;
         }
-        // A one-channel ring gets the first channel (with DSCBCAPS_FIRSTCHANNEL or
-        // without: the virtual input mixes nothing); a two-channel one left,right.
         constexpr std::uint64_t ChunkFrames = 4096;
-        const VirtualSignal second =
-            format_.nChannels == 2 ? state_->SecondSignal() : VirtualSignal{};
         while (frame < total) {
             const std::uint64_t count = std::min(ChunkFrames, total - frame);
             chunk_.resize(count * blockAlign);
-            for (std::uint64_t i = 0; i < count; ++i) {
-                const std::int16_t left = state_->SignalSample(frame + i, format_.nSamplesPerSec);
-                std::memcpy(chunk_.data() + i * blockAlign, &left, 2);
-                if (format_.nChannels == 2) {
-                    const std::int16_t right =
-                        SignalSampleAt(second, frame + i, format_.nSamplesPerSec);
-                    std::memcpy(chunk_.data() + i * blockAlign + 2, &right, 2);
-                }
-            }
+            state_->FillFrames(chunk_.data(), frame, count, format_);
             ring_.Write(chunk_.data(), chunk_.size());
             frame += count;
         }

@@ -1,6 +1,7 @@
 #include "audio/virtual/virtual_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 VirtualState::VirtualState() {
     outputCaps.dwMinSecondarySampleRate = 100;
@@ -103,6 +104,21 @@ std::int16_t VirtualState::SignalSample(std::uint64_t frame, DWORD rate) const {
 
 VirtualSignal VirtualState::SecondSignal() const {
     return signal2Chosen ? signal2 : DefaultSecondChannel(signal);
+}
+
+void VirtualState::FillFrames(std::uint8_t* out, std::uint64_t firstFrame, std::uint64_t count,
+                              const WAVEFORMATEX& format) const {
+    const bool two = format.nChannels == 2;
+    const VirtualSignal second = two ? SecondSignal() : VirtualSignal{};
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint8_t* frame = out + i * format.nBlockAlign;
+        const std::int16_t left = SignalSample(firstFrame + i, format.nSamplesPerSec);
+        std::memcpy(frame, &left, 2);
+        if (two) {
+            const std::int16_t right = SignalSampleAt(second, firstFrame + i, format.nSamplesPerSec);
+            std::memcpy(frame + 2, &right, 2);
+        }
+    }
 }
 
 GUID VirtualState::DeviceGuid(int kind, std::size_t index) const {

@@ -102,6 +102,11 @@ struct VirtualState {
     std::int16_t SignalSample(std::uint64_t frame, DWORD rate) const;
     // The second channel's signal.
     VirtualSignal SecondSignal() const;
+    // Frames firstFrame.. of a capture in `format` into `out` (count x nBlockAlign
+    // bytes): a one-channel format gets the first channel (DSCBCAPS_FIRSTCHANNEL or
+    // not: the virtual input mixes nothing), a two-channel one left,right.
+    void FillFrames(std::uint8_t* out, std::uint64_t firstFrame, std::uint64_t count,
+                    const WAVEFORMATEX& format) const;
 
     GUID DeviceGuid(int kind, std::size_t index) const;
 };
