@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <numbers>
 
 #include "wav/wav_reader.h"
 
