@@ -1,6 +1,7 @@
 // The readout (key M) with channel 2 on: each channel's line and the line of
 // channel 2 against channel 1, in the channels' colours and clear of the labels and
-// the cursors' lines; and the readout as it always was while channel 2 is off.
+// the cursors' lines; and the readout as it always was while channel 2 is off and
+// over a recording.
 // The capture's part is set here by hand: both channels' samples on screen.
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "program/program_fixture.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/trace.h"
+#include "program/view_fixture.h"
 
 namespace {
 
@@ -248,6 +250,28 @@ TEST_F(ChannelReadoutTest, WithChannelTwoOffTheReadoutIsAsItWas) {
     EXPECT_NE(Render(), before);
     program.Channel2Active = false;
     EXPECT_EQ(Render(), before);
+}
+
+class RecordedChannelReadoutTest : public ViewFixture {};
+
+TEST_F(RecordedChannelReadoutTest, ARecordingReadsAsOneChannel) {
+    // A recording has channel 1 alone: over it the readout is the one-channel line,
+    // whatever channel 2 held in the live scope.
+    std::vector<std::int16_t> tone(22050);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<std::int16_t>(
+            std::lrint(8000 * std::sin(2 * std::numbers::pi * 441.0 * i / 22050.0)));
+    }
+    Loaded(tone);
+    Show();
+    Tick(20);
+    program.ScopeBuffer2.Allocate(program.ScopeBuffer.ByteSize());
+    program.Channel2Wanted = true;
+    program.Channel2Active = true;
+    EXPECT_FALSE(ReadoutHasTwoChannels(program));
+    EXPECT_EQ(ReadoutRows(program), 1);
+    EXPECT_EQ(ReadoutLines(program), std::vector<std::string>{MeasureScreen(program).Text});
+    EXPECT_EQ(ReadoutLines(program)[0].rfind("f 441.0 Hz", 0), 0u) << ReadoutLines(program)[0];
 }
 
 }  // namespace
