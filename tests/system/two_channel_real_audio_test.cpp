@@ -1,13 +1,15 @@
 // The two-channel readout through the program's own handlers against a private
-// PulseAudio server (with_private_pulse.sh --no-tone): sox plays a stereo 1 kHz
-// sine into the null sink, channel 2 at half channel 1's amplitude and a set phase
-// ahead of it; the program captures both channels from the source that hears the
-// sink (key 2), and the phase and gain of channel 2 against channel 1 must be those
-// sox made. In phase, the two channels' crossings lie on the same sample.
+// PulseAudio server (with_private_pulse.sh --no-tone): a stereo 1 kHz sine made by
+// sox is played into the null sink, channel 2 at half channel 1's amplitude and a
+// set phase ahead of it; the program captures both channels from the source that
+// hears the sink (key 2), and the phase and gain of channel 2 against channel 1
+// must be those sox made. In phase, the two channels' crossings lie on the same
+// sample.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -84,18 +86,37 @@ class TwoChannelRealAudio : public testing::TestWithParam<PhaseCase> {
         sound.reset();
     }
 
-    // sox's phase is a fraction of a cycle from 0 to 100 %, by which the channel leads.
+    // sox makes the stereo tone as a file and paplay plays it: one process, so the
+    // next case's tone never plays over a tone left running. sox's phase is a
+    // fraction of a cycle from 0 to 100 %, by which the channel leads.
     void PlayStereo(double degrees) {
+        ASSERT_TRUE(folder.isValid());
+        const QString file = folder.filePath("tone.wav");
         const double percent = std::fmod(degrees / 3.6 + 100.0, 100.0);
-        tone.start("/bin/sh",
-                   {"-c", QString("sox -q -r 44100 -n -t raw -e signed -b 16 -c 2 - synth 30 "
-                                  "sine %1 sine %1 0 %2 remix 1v%3 2v%4 | pacat --playback "
-                                  "--device=osc_null --rate=44100 --channels=2 --format=s16le "
-                                  "--latency-msec=100")
-                              .arg(ToneHz)
-                              .arg(percent, 0, 'g', 10)
-                              .arg(Volume1)
-                              .arg(Volume2)});
+        QProcess sox;
+        sox.start("sox", {"-q",
+                          "-r",
+                          "44100",
+                          "-n",
+                          "-b",
+                          "16",
+                          "-c",
+                          "2",
+                          file,
+                          "synth",
+                          "30",
+                          "sine",
+                          QString::number(ToneHz),
+                          "sine",
+                          QString::number(ToneHz),
+                          "0",
+                          QString::number(percent, 'g', 10),
+                          "remix",
+                          "1v" + QString::number(Volume1),
+                          "2v" + QString::number(Volume2)});
+        ASSERT_TRUE(sox.waitForFinished(30000));
+        ASSERT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
+        tone.start("paplay", {"--device=osc_null", "--latency-msec=100", file});
         ASSERT_TRUE(tone.waitForStarted());
     }
 
@@ -122,6 +143,7 @@ class TwoChannelRealAudio : public testing::TestWithParam<PhaseCase> {
     ScriptedUrlOpener opener;
     std::unique_ptr<SoundSystem> sound;
     std::unique_ptr<Program> program;
+    QTemporaryDir folder;
     QProcess tone;
 };
 
