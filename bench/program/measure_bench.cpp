@@ -8,6 +8,11 @@
 //
 // The whole command beside cat, from outside (farm-bench is on the test machines):
 //   farm-bench --vs 'cat long.wav' -- build/src/app/oscilloscope --measure long.wav
+//
+// BM_ChannelPair: the two-channel readout's phase and gain on a 1920-column screen
+// at 1 and 10 samples per pixel (a 1 kHz tone at 48 kHz on both channels), and
+// BM_ChannelReadout the readout's every figure for both channels: what measuring
+// costs a frame when the readout is measured again (four times a second).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +22,8 @@
 #include <vector>
 
 #include "against_cp.h"
+#include "measure/channel_pair.h"
+#include "measure/signal_measures.h"
 #include "program/measure/file_measurement.h"
 #include "wav/wav_writer.h"
 
@@ -63,6 +70,62 @@ BENCHMARK(BM_MeasureFile)
     ->Arg(228'000'000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// The two channels of a screen of `count` samples: 1 kHz at 48 kHz with a little
+// noise, channel 2 at half channel 1's amplitude and 60 degrees ahead.
+struct TwoChannels {
+    std::vector<std::int16_t> Channel1;
+    std::vector<std::int16_t> Channel2;
+};
+TwoChannels Screen(std::size_t count) {
+    TwoChannels screen{std::vector<std::int16_t>(count), std::vector<std::int16_t>(count)};
+    std::uint32_t state = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double angle = 2 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0;
+        const double noise = static_cast<double>(state >> 28) - 8;
+        screen.Channel1[i] =
+            static_cast<std::int16_t>(std::lrint(16000 * std::sin(angle) + noise));
+        screen.Channel2[i] = static_cast<std::int16_t>(
+            std::lrint(8000 * std::sin(angle + std::numbers::pi / 3) - noise));
+    }
+    return screen;
+}
+
+void BM_ChannelPair(benchmark::State& state) {
+    const TwoChannels screen = Screen(1920 * static_cast<std::size_t>(state.range(0)));
+    const auto levels = MeasureLevels(screen.Channel1);
+    const auto hertz = MeasureFrequency(screen.Channel1, *levels, 48000.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            MeasureChannelPair(screen.Channel1, screen.Channel2, hertz, 48000.0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 1920);
+}
+
+void BM_ChannelReadout(benchmark::State& state) {
+    const TwoChannels screen = Screen(1920 * static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const auto levels1 = MeasureLevels(screen.Channel1);
+        const auto levels2 = MeasureLevels(screen.Channel2);
+        const auto hertz1 = MeasureFrequency(screen.Channel1, *levels1, 48000.0);
+        benchmark::DoNotOptimize(MeasureFrequency(screen.Channel2, *levels2, 48000.0));
+        benchmark::DoNotOptimize(
+            MeasureChannelPair(screen.Channel1, screen.Channel2, hertz1, 48000.0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 1920);
+}
+
+BENCHMARK(BM_ChannelPair)
+    ->ArgName("samples_per_pixel")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelReadout)
+    ->ArgName("samples_per_pixel")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "program/measure/cursors.h"
+#include "program/measure/readout.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -50,8 +51,8 @@ void DrawCursorLayer(Program& program) {
             DrawLine(bitmap, left, y, left + program.TraceWidth, y, index == 1);
         }
     }
-    // Below the measurement readout's line, in its font.
-    std::int32_t y = 10 + 14;
+    // Below the measurement readout's lines, in its font.
+    std::int32_t y = 10 + ReadoutRowHeight * ReadoutRows(program);
     if (times) {
         program.CursorTimeLine.Set(CursorTimeReadout(program), BitmapCanvas::DefaultFontHeight,
                                    program.BackColor);

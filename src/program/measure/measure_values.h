@@ -45,6 +45,11 @@ struct MeasureValues {
     // when ReadoutInterval has passed since ReadoutTick (the timer's clock).
     TextStrip TriggerLabel;
     TextStrip ReadoutLine;
+    // With channel 2 on: its line and the line of channel 2 against channel 1.
+    TextStrip ReadoutLine2;
+    TextStrip ReadoutPairLine;
+    // The lines were measured with both channels (a change measures them at once).
+    bool ReadoutTwoChannels = false;
     std::uint32_t ReadoutTick = 0;
 };
 

@@ -22,6 +22,10 @@ int ScreenVoltDecimals(const Program& program) {
 }
 
 constexpr TColor MarkerColor = 0x00A0FF;  // orange
+// With two channels each channel's line is written in its trace's colour.
+constexpr TColor Channel1TextColor = 0x00FFFF;  // yellow
+constexpr TColor Channel2TextColor = 0xFFFF00;  // cyan
+constexpr TColor PairTextColor = 0xFFFFFF;
 // The font of the time-scope label, 10 points at 96 pixels per inch.
 constexpr std::int32_t LabelFontHeight = -13;
 
@@ -67,6 +71,32 @@ void DrawTriggerPointMarker(Program& program, std::int32_t left) {
     drawing.LineTo(x - 4, 1);
 }
 
+std::span<const std::int16_t> Channel1Samples(const Program& program) {
+    return {program.ScopeBuffer.Samples(),
+            static_cast<std::size_t>(std::max(program.SampleCount, 0))};
+}
+
+// Channel 2's samples beside channel 1's; none when its buffer cannot hold them.
+std::span<const std::int16_t> Channel2Samples(const Program& program) {
+    const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
+    if (program.ScopeBuffer2.ByteSize() / 2 < count) return {};
+    return {program.ScopeBuffer2.Samples(), count};
+}
+
+// The samples' figures in the Y-scope's volts (channel 2 scaled as channel 1).
+ScreenReading ReadingOf(const Program& program, std::span<const std::int16_t> samples,
+                        const std::optional<SignalLevels>& levels) {
+    ScreenReading reading;
+    if (levels) {
+        const double volts = ScreenVoltsPerUnit(program);
+        reading.Hertz = MeasureFrequency(samples, *levels, program.SampleRate);
+        reading.PeakToPeakVolts = levels->PeakToPeak() * volts;
+        reading.RmsVolts = levels->Rms * volts;
+        reading.MeanVolts = levels->Mean * volts;
+    }
+    return reading;
+}
+
 const char* SweepText(const Program& program) {
     switch (program.Sweep) {
         case SweepMode::Normal:
@@ -77,6 +107,35 @@ const char* SweepText(const Program& program) {
             break;
     }
     return "auto";
+}
+
+// The readout's lines below one another at the grid's top left. One channel: its
+// line as it always was, white. Two: each channel's line in its colour, then the
+// pair's; the channel lines leave out the period, so all three stay left of the
+// time-scope and trigger labels at the window's design size.
+void DrawReadout(Program& program, BMFast& bitmap, std::int32_t left) {
+    const bool two = ReadoutHasTwoChannels(program);
+    if (program.ReadoutLine.Empty() || two != program.ReadoutTwoChannels ||
+        program.LastTick - program.ReadoutTick >= ReadoutInterval) {
+        const std::vector<std::string> lines = ReadoutLines(program);
+        // The volt labels' font: the line fits between the axis and the
+        // time-scope label at the window's design size.
+        const std::int32_t font = BitmapCanvas::DefaultFontHeight;
+        if (two) {
+            program.ReadoutLine.Set(lines[0], font, program.BackColor, Channel1TextColor);
+            program.ReadoutLine2.Set(lines[1], font, program.BackColor, Channel2TextColor);
+            program.ReadoutPairLine.Set(lines[2], font, program.BackColor, PairTextColor);
+        } else {
+            program.ReadoutLine.Set(lines[0], font, program.BackColor);
+        }
+        program.ReadoutTwoChannels = two;
+        program.ReadoutTick = program.LastTick;
+    }
+    program.ReadoutLine.CopyTo(bitmap, left + 6, 10);
+    if (two) {
+        program.ReadoutLine2.CopyTo(bitmap, left + 6, 10 + ReadoutRowHeight);
+        program.ReadoutPairLine.CopyTo(bitmap, left + 6, 10 + 2 * ReadoutRowHeight);
+    }
 }
 
 }  // namespace
@@ -94,20 +153,51 @@ std::string TriggerLabelText(const Program& program) {
 }
 
 ScreenReading MeasureScreen(const Program& program) {
-    ScreenReading reading;
-    const std::span<const std::int16_t> samples(
-        program.ScopeBuffer.Samples(), static_cast<std::size_t>(std::max(program.SampleCount, 0)));
+    const std::span<const std::int16_t> samples = Channel1Samples(program);
     const std::optional<SignalLevels> levels = MeasureLevels(samples);
-    if (levels) {
-        const double volts = ScreenVoltsPerUnit(program);
-        reading.Hertz = MeasureFrequency(samples, *levels, program.SampleRate);
-        reading.PeakToPeakVolts = levels->PeakToPeak() * volts;
-        reading.RmsVolts = levels->Rms * volts;
-        reading.MeanVolts = levels->Mean * volts;
-    }
+    ScreenReading reading = ReadingOf(program, samples, levels);
     reading.Text = ReadoutText(reading.Hertz, levels, ScreenVoltsPerUnit(program),
                                ScreenVoltDecimals(program));
     return reading;
+}
+
+ChannelsReading MeasureChannels(const Program& program) {
+    ChannelsReading reading;
+    const std::span<const std::int16_t> samples1 = Channel1Samples(program);
+    const std::span<const std::int16_t> samples2 = Channel2Samples(program);
+    const std::optional<SignalLevels> levels1 = MeasureLevels(samples1);
+    const std::optional<SignalLevels> levels2 = MeasureLevels(samples2);
+    reading.Channel1 = ReadingOf(program, samples1, levels1);
+    reading.Channel2 = ReadingOf(program, samples2, levels2);
+    const double volts = ScreenVoltsPerUnit(program);
+    const int decimals = ScreenVoltDecimals(program);
+    reading.Channel1.Text =
+        ChannelReadoutText("CH1", reading.Channel1.Hertz, levels1, volts, decimals);
+    reading.Channel2.Text =
+        ChannelReadoutText("CH2", reading.Channel2.Hertz, levels2, volts, decimals);
+    // Channel 2's samples missing (none kept) give no figure, as silence does.
+    if (samples2.size() == samples1.size()) {
+        reading.Pair =
+            MeasureChannelPair(samples1, samples2, reading.Channel1.Hertz, program.SampleRate);
+    }
+    reading.PairText = PairReadoutText(reading.Pair);
+    return reading;
+}
+
+bool ReadoutHasTwoChannels(const Program& program) {
+    return program.Channel2Active && (program.Mode == OperatingMode::ScopeRunning ||
+                                      program.Mode == OperatingMode::ScopeStopped);
+}
+
+std::vector<std::string> ReadoutLines(const Program& program) {
+    if (!ReadoutHasTwoChannels(program)) return {MeasureScreen(program).Text};
+    ChannelsReading reading = MeasureChannels(program);
+    return {std::move(reading.Channel1.Text), std::move(reading.Channel2.Text),
+            std::move(reading.PairText)};
+}
+
+std::int32_t ReadoutRows(const Program& program) {
+    return ReadoutHasTwoChannels(program) ? 3 : 1;
 }
 
 void DrawMeasureLayer(Program& program) {
@@ -130,15 +220,5 @@ void DrawMeasureLayer(Program& program) {
                 : bitmap.Width - 150;
         program.TriggerLabel.CopyTo(bitmap, labelX, 10 + program.TriggerLabel.Height());
     }
-    if (readout) {
-        if (program.ReadoutLine.Empty() ||
-            program.LastTick - program.ReadoutTick >= ReadoutInterval) {
-            // The volt labels' font: the line fits between the axis and the
-            // time-scope label at the window's design size.
-            program.ReadoutLine.Set(MeasureScreen(program).Text, BitmapCanvas::DefaultFontHeight,
-                                    program.BackColor);
-            program.ReadoutTick = program.LastTick;
-        }
-        program.ReadoutLine.CopyTo(bitmap, left + 6, 10);
-    }
+    if (readout) DrawReadout(program, bitmap, left);
 }

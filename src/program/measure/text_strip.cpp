@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-void TextStrip::Set(const std::string& text, std::int32_t fontHeight, TColor back) {
-    if (width_ > 0 && text == text_ && fontHeight == fontHeight_ && back == back_) return;
+void TextStrip::Set(const std::string& text, std::int32_t fontHeight, TColor back,
+                    TColor colour) {
+    if (width_ > 0 && text == text_ && fontHeight == fontHeight_ && back == back_ &&
+        colour == colour_) {
+        return;
+    }
     Clear();
     BMFast measure;
     measure.Init(2, 2, 4);
@@ -19,13 +23,14 @@ void TextStrip::Set(const std::string& text, std::int32_t fontHeight, TColor bac
     pixels_.FillRect(0, 0, pixels_.Width - 1, height - 1, back);
     BitmapCanvas& canvas = *pixels_.Canvas;
     canvas.SetFontHeight(fontHeight);
-    canvas.SetFontColor(0xFFFFFF);
+    canvas.SetFontColor(colour);
     canvas.SetBrushColor(back);
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.TextOut(0, 0, text);
     text_ = text;
     fontHeight_ = fontHeight;
     back_ = back;
+    colour_ = colour;
     width_ = width;
     height_ = height;
 }
