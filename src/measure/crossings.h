@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "measure/sample_search.h"
@@ -40,6 +41,7 @@ class CrossingArm {
     }
     // Armed: the next sample at or past the level is a crossing.
     bool Armed() const { return armed_; }
+    void Arm() { armed_ = true; }
 
     // True when `sample` is a crossing.
     bool Step(std::int16_t sample) {
@@ -104,6 +106,24 @@ class CrossingScanner {
         : level_(level), arm_(level, hysteresis, direction), index_(firstIndex) {}
 
     bool Armed() const { return arm_.Armed(); }
+
+    // The crossing that a scan armed at the start of `block` would find before this
+    // one, unarmed, first arms: its place, or none when there is none. `before` is
+    // the sample before the block's first. After that crossing, or that arming, the
+    // two scans are the same.
+    std::optional<double> CrossingIfArmed(std::span<const std::int16_t> block,
+                                          std::int16_t before) const {
+        CrossingArm armed = arm_;
+        armed.Arm();
+        const std::size_t reach = armed.NextChange(block);
+        if (reach == block.size() || arm_.NextChange(block.first(reach)) < reach) {
+            return std::nullopt;
+        }
+        const double previous = reach > 0 ? block[reach - 1] : before;
+        const double rise = block[reach] - previous;
+        const double fraction = rise == 0.0 ? 1.0 : (level_ - previous) / rise;
+        return static_cast<double>(index_ + reach - 1) + fraction;
+    }
 
     // Calls visit(position) for every crossing in `block`: the interpolated place
     // (as CrossingPosition gives it) counted in samples from the first block's start

@@ -146,6 +146,15 @@ void LevelSums::Add(std::span<const std::int16_t> block) {
     count_ += block.size();
 }
 
+void LevelSums::Add(const LevelSums& other) {
+    if (other.count_ == 0) return;
+    min_ = count_ == 0 ? other.min_ : std::min(min_, other.min_);
+    max_ = count_ == 0 ? other.max_ : std::max(max_, other.max_);
+    sum_ += other.sum_;
+    squares_ += other.squares_;
+    count_ += other.count_;
+}
+
 std::optional<SignalLevels> LevelSums::Levels() const {
     if (count_ == 0) return std::nullopt;
     SignalLevels levels;
@@ -191,70 +200,4 @@ std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
     FrequencyCount count(levels);
     count.Add(samples);
     return count.Hertz(sampleRate);
-}
-
-namespace {
-
-// The crossings a scan found: how many, the first and the last.
-struct CrossingTally {
-    std::uint64_t Count = 0;
-    double First = 0.0;
-    double Last = 0.0;
-    void Add(double position) {
-        Last = position;
-        if (Count == 0) First = position;
-        ++Count;
-    }
-};
-
-}  // namespace
-
-SoundMeasures MeasureSound(std::span<const std::int16_t> sound) {
-    // Blocks small enough that the scan finds them still in the cache.
-    constexpr std::size_t Block = 16384;
-    LevelSums sums;
-    std::optional<CrossingScanner> ahead;  // with the thresholds of the extremes so far
-    SignalLevels aheadLevels;
-    // The end of the block in which `ahead` first armed; its crossings after that
-    // block are the final thresholds' crossings (none are kept before).
-    std::optional<std::size_t> settledAt;
-    CrossingTally afterSettled;
-    for (std::size_t start = 0; start < sound.size(); start += Block) {
-        const auto block = sound.subspan(start, std::min(Block, sound.size() - start));
-        sums.Add(block);
-        const SignalLevels levels = *sums.Levels();
-        if (!ahead || levels.Min != aheadLevels.Min || levels.Max != aheadLevels.Max) {
-            ahead.emplace(FrequencyCount::MiddleCrossings(levels, start));
-            aheadLevels = levels;
-            settledAt.reset();
-            afterSettled = {};
-        }
-        const bool settled = settledAt.has_value();
-        ahead->Scan(block, [&](double position) {
-            if (settled) afterSettled.Add(position);
-        });
-        if (!settled && ahead->Armed()) settledAt = start + block.size();
-    }
-    SoundMeasures measures;
-    measures.Levels = sums.Levels();
-    if (!measures.Levels || measures.Levels->PeakToPeak() < SilentSwing) return measures;
-    // The part before the scan ahead settled, with the final thresholds.
-    CrossingTally tally;
-    CrossingScanner again = FrequencyCount::MiddleCrossings(*measures.Levels);
-    again.Scan(sound.first(settledAt.value_or(sound.size())),
-               [&](double position) { tally.Add(position); });
-    if (afterSettled.Count > 0) {
-        if (tally.Count == 0) tally.First = afterSettled.First;
-        tally.Last = afterSettled.Last;
-        tally.Count += afterSettled.Count;
-    }
-    measures.Crossings = tally.Count;
-    measures.FirstCrossing = tally.First;
-    measures.LastCrossing = tally.Last;
-    return measures;
-}
-
-std::optional<double> SoundMeasures::Hertz(double sampleRate) const {
-    if (sampleRate <= 0.0 || Crossings < 2 || LastCrossing <= FirstCrossing) return std::nullopt;
-    return static_cast<double>(Crossings - 1) * sampleRate / (LastCrossing - FirstCrossing);
 }

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "analysis/fft_plan_cache.h"
 #include "analysis/spectrum.h"
+#include "wav/mapped_sound.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -29,6 +31,14 @@ std::string Failure(const std::filesystem::path& path, const WavReadResult& read
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return "is a directory";
     return std::string(WavReadCheckText(read.check));
+}
+
+// The pieces a sound of `count` samples is measured in, each on a thread of its
+// own: one a processor, and one for a sound too short to be worth a thread.
+std::size_t PiecesFor(std::size_t count) {
+    constexpr std::size_t SmallestPiece = std::size_t{1} << 20;
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / SmallestPiece, 1, std::min<std::size_t>(processors, 4));
 }
 
 // The FFT size of the distortion figures for a sound of `count` samples: the
@@ -88,16 +98,23 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     std::vector<std::int16_t> distortionBlocks;
     int distortionSize = 0;
     bool visited = false;
+    bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
-        measures = MeasureSound(sound);
+        const std::optional<SoundMeasures> measured =
+            MeasureSoundInPieces(sound, PiecesFor(sound.size()), RunGuardedOnThreads);
+        if (!measured) {
+            cut = true;
+            return;
+        }
+        measures = *measured;
         if (measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing) {
             distortionSize = DistortionSizeFor(sound.size());
             if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
         }
     });
-    if (!read.Accepted()) {
-        result.Failure = read.check == WavReadCheck::DataBeyondFile && visited
+    if (cut || !read.Accepted()) {
+        result.Failure = cut || (read.check == WavReadCheck::DataBeyondFile && visited)
                              ? "changed while it was measured"
                              : Failure(path, read);
         return result;
