@@ -5,6 +5,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -66,9 +67,9 @@ void KeepDistortionBlocks(std::span<const std::int16_t> sound, int size,
 }
 
 // The figures of the mean power spectrum of the blocks.
-std::optional<SineDistortion> MeasureDistortion(std::span<const std::int16_t> blocks, int size,
+std::optional<SineDistortion> MeasureDistortion(FftPlanCache& plans,
+                                                std::span<const std::int16_t> blocks, int size,
                                                 double rate) {
-    FftPlanCache plans;
     Spectrum mean;
     const auto length = static_cast<std::size_t>(size);
     const std::size_t count = blocks.size() / length;
@@ -97,19 +98,37 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     SoundMeasures measures;
     std::vector<std::int16_t> distortionBlocks;
     int distortionSize = 0;
+    FftPlanCache plans;
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
+        // The window and the plan of the distortion figures are made beside the
+        // first pieces, on a thread of their own: the window alone is a quarter
+        // million cosines.
+        const int size = DistortionSizeFor(sound.size());
+        std::vector<std::function<void()>> alongside;
+        if (size > 0) {
+            alongside.emplace_back([&plans, size] {
+                plans.WindowOf(WindowKind::BlackmanHarris, size);
+                plans.Plan(size);
+            });
+        }
+        const TaskRunner run = [&alongside](std::span<const std::function<void()>> tasks) {
+            std::vector<std::function<void()>> all(tasks.begin(), tasks.end());
+            all.insert(all.end(), alongside.begin(), alongside.end());
+            alongside.clear();
+            return RunGuardedOnThreads(all);
+        };
         const std::optional<SoundMeasures> measured =
-            MeasureSoundInPieces(sound, PiecesFor(sound.size()), RunGuardedOnThreads);
+            MeasureSoundInPieces(sound, PiecesFor(sound.size()), run);
         if (!measured) {
             cut = true;
             return;
         }
         measures = *measured;
         if (measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing) {
-            distortionSize = DistortionSizeFor(sound.size());
+            distortionSize = size;
             if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
         }
     });
@@ -126,7 +145,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Hertz = measures.Hertz(measurement.Rate);
     if (distortionSize > 0 && measurement.Rate > 0) {
         measurement.Distortion =
-            MeasureDistortion(distortionBlocks, distortionSize, measurement.Rate);
+            MeasureDistortion(plans, distortionBlocks, distortionSize, measurement.Rate);
     }
     result.Measurement = measurement;
     return result;
