@@ -40,8 +40,8 @@ MappedSound::MappedSound(const std::filesystem::path& path, std::uint64_t offset
     ::close(file);
     if (base == MAP_FAILED) return;
     base_ = base;
-    // Read ahead of the passes, which go from the start to the end.
-    ::madvise(base_, mappedBytes_, MADV_SEQUENTIAL);
+    // Ask for the whole file at once, ahead of the passes. (Adding MADV_SEQUENTIAL
+    // made a cold file's pages arrive about half as fast.)
     ::madvise(base_, mappedBytes_, MADV_WILLNEED);
 }
 
