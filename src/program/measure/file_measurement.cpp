@@ -5,6 +5,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <span>
 #include <thread>
@@ -110,8 +111,13 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         std::vector<std::function<void()>> alongside;
         if (size > 0) {
             alongside.emplace_back([&plans, size] {
-                plans.WindowOf(WindowKind::BlackmanHarris, size);
-                plans.Plan(size);
+                try {
+                    plans.WindowOf(WindowKind::BlackmanHarris, size);
+                    plans.Plan(size);
+                } catch (const std::exception&) {
+                    // Not made here: the distortion figures make them, or fail with
+                    // the reason, on this thread later.
+                }
             });
         }
         const TaskRunner run = [&alongside](std::span<const std::function<void()>> tasks) {
