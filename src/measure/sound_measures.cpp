@@ -1,6 +1,9 @@
 #include "measure/sound_measures.h"
 
 #include <algorithm>
+#include <atomic>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,8 +31,8 @@ struct CrossingTally {
 struct Piece {
     std::size_t Begin = 0;
     std::size_t End = 0;
-    // The first pass: its levels, and the scan ahead with the thresholds of its
-    // own extremes at their last change.
+    // The first pass: its levels, and the scan ahead with the thresholds of the
+    // extremes of all the pieces at their last change it saw.
     LevelSums Sums;
     std::int16_t AheadMin = 0;
     std::int16_t AheadMax = 0;
@@ -46,14 +49,41 @@ struct Piece {
     std::optional<double> CrossingIfArmed;
 };
 
-void ScanAhead(std::span<const std::int16_t> sound, Piece& piece) {
+// The extremes of all the pieces so far, as the pieces' first passes find them
+// side by side. Any pair read from here serves as thresholds to scan ahead with:
+// what is kept of a scan is checked against the final extremes.
+class SharedExtremes {
+  public:
+    // Widens the extremes to take in [min, max]; the extremes so far.
+    std::pair<std::int16_t, std::int16_t> Widen(std::int16_t min, std::int16_t max) {
+        std::int32_t low = min_.load(std::memory_order_relaxed);
+        while (min < low && !min_.compare_exchange_weak(low, min, std::memory_order_relaxed)) {
+        }
+        std::int32_t high = max_.load(std::memory_order_relaxed);
+        while (max > high && !max_.compare_exchange_weak(high, max, std::memory_order_relaxed)) {
+        }
+        return {static_cast<std::int16_t>(std::min<std::int32_t>(low, min)),
+                static_cast<std::int16_t>(std::max<std::int32_t>(high, max))};
+    }
+
+  private:
+    std::atomic<std::int32_t> min_{INT16_MAX};
+    std::atomic<std::int32_t> max_{INT16_MIN};
+};
+
+// The first pass over a piece: its levels, and the crossings scanned ahead with
+// the thresholds of the extremes of all the pieces so far, so that once those stop
+// changing, what every piece scans from there on is kept.
+void ScanAhead(std::span<const std::int16_t> sound, SharedExtremes& extremes, Piece& piece) {
     // Blocks small enough that the scan finds them still in the cache.
     constexpr std::size_t Block = 16384;
     std::optional<CrossingScanner> ahead;
     for (std::size_t start = piece.Begin; start < piece.End; start += Block) {
         const auto block = sound.subspan(start, std::min(Block, piece.End - start));
         piece.Sums.Add(block);
-        const SignalLevels levels = *piece.Sums.Levels();
+        const SignalLevels own = *piece.Sums.Levels();
+        SignalLevels levels;
+        std::tie(levels.Min, levels.Max) = extremes.Widen(own.Min, own.Max);
         if (!ahead || levels.Min != piece.AheadMin || levels.Max != piece.AheadMax) {
             ahead.emplace(FrequencyCount::MiddleCrossings(levels, start));
             piece.AheadMin = levels.Min;
@@ -103,7 +133,10 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
         parts[i].End = sound.size() * (i + 1) / count;
     }
     std::vector<std::function<void()>> tasks;
-    for (Piece& piece : parts) tasks.emplace_back([&piece, sound] { ScanAhead(sound, piece); });
+    SharedExtremes extremes;
+    for (Piece& piece : parts) {
+        tasks.emplace_back([&piece, &extremes, sound] { ScanAhead(sound, extremes, piece); });
+    }
     if (!run(tasks)) return std::nullopt;
     LevelSums sums;
     for (const Piece& piece : parts) sums.Add(piece.Sums);

@@ -9,9 +9,10 @@
 // period or two; a sound whose extremes come at its end is scanned twice, as the
 // two passes would.
 //
-// Cut into pieces, each piece is measured so on its own, and then scanned again
-// with the final thresholds up to where its own scan settled with them (the whole
-// piece when its extremes are not the sound's). A piece's scan starts unarmed; the
+// Cut into pieces, each piece is measured so side by side with the others, its scan
+// ahead taking the thresholds of the extremes all the pieces have found so far, and
+// then scanned again with the final thresholds up to where its scan ahead settled
+// with them (the whole piece when it never did). A piece's scan starts unarmed; the
 // scan of the whole sound, armed there, differs from it only by a crossing before
 // the piece's scan first arms, which is found beside it. So the pieces' crossings
 // put end to end are the crossings of the whole sound, bit for bit.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,12 +50,21 @@ bool Backwards(std::span<const std::function<void()>> tasks) {
     return true;
 }
 
+// Runs the tasks at the same time, a thread each, as the command does.
+bool SideBySide(std::span<const std::function<void()>> tasks) {
+    std::vector<std::thread> threads;
+    for (const std::function<void()>& task : tasks) threads.emplace_back(task);
+    for (std::thread& thread : threads) thread.join();
+    return true;
+}
+
 }  // namespace
 
 // Cut into pieces, the crossings are those of the whole sound bit for bit, wherever
 // the cuts fall: in a piece that starts armed and crosses before it arms again,
 // in pieces with no change of state at all (held high, held low), in pieces whose
-// extremes are not the sound's, and in more pieces than there are periods.
+// extremes are not the sound's, and in more pieces than there are periods; one
+// after another, last first, and side by side on threads.
 TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
     std::uint32_t state = 5;
     auto noise = [&state](int size) {
@@ -89,10 +100,14 @@ TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Expected expected = EverySample(c.sound);
-        for (const std::size_t pieces : {1, 2, 3, 7, 64, 1000}) {
-            SCOPED_TRACE(pieces);
+        using Runner = bool (*)(std::span<const std::function<void()>>);
+        const std::vector<std::pair<int, Runner>> runs = {
+            {1, Backwards},  {2, Backwards},  {3, Backwards},  {7, Backwards},
+            {64, Backwards}, {1000, Backwards}, {2, SideBySide}, {7, SideBySide}};
+        for (const auto& [pieces, run] : runs) {
+            SCOPED_TRACE(testing::Message() << pieces << (run == SideBySide ? " side by side" : ""));
             const std::optional<SoundMeasures> measures =
-                MeasureSoundInPieces(c.sound, pieces, Backwards);
+                MeasureSoundInPieces(c.sound, static_cast<std::size_t>(pieces), run);
             ASSERT_TRUE(measures);
             ASSERT_TRUE(measures->Levels);
             EXPECT_EQ(measures->Levels->Min, MeasureLevels(c.sound)->Min);
