@@ -2,22 +2,29 @@
 // 22,050 Hz (26,460,000 bytes) and at 190,000 Hz (228,000,000 bytes), the longest
 // recording. The goal is at least the speed of the disk: a ratio to cp near 1 or
 // below. Each iteration measures the file as the command does (MeasureWavFile: the
-// levels, then the crossings, two passes over the file's pages mapped into memory,
-// and the distortion figures of 8 blocks), then copies it with cp. The files go to the folder named by OSC_WAV_BENCH_DIR, else to the current
-// folder, and are removed at the end.
-//
-// The whole command beside cat, from outside (farm-bench is on the test machines):
-//   farm-bench --vs 'cat long.wav' -- build/src/app/oscilloscope --measure long.wav
+// file's pages mapped into memory, a piece a processor measured on its own thread,
+// each piece scanned again with the final thresholds where its own scan did not
+// settle, and the distortion figures of 8 blocks), then copies it with cp. The files
+// go to the folder named by OSC_WAV_BENCH_DIR, else to the current folder, and are
+// removed at the end. BM_MeasureSound times the pass over the sound alone, already
+// in memory, in one piece and in two.
 //
 // BM_ChannelPair: the two-channel readout's phase and gain on a 1920-column screen
 // at 1 and 10 samples per pixel (a 1 kHz tone at 48 kHz on both channels), and
 // BM_ChannelReadout the readout's every figure for both channels: what measuring
 // costs a frame when the readout is measured again (four times a second).
+//
+// The whole command beside cat, from outside, warm and with the file's pages
+// dropped first (GNU dd's iflag=nocache with count=0 drops a file's cached pages):
+//   /usr/bin/time -f %e build/src/app/oscilloscope --measure long.wav
+//   /usr/bin/time -f %e cat long.wav > /dev/null
+//   dd if=long.wav iflag=nocache count=0 status=none
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -25,6 +32,7 @@
 #include "measure/channel_pair.h"
 #include "measure/signal_measures.h"
 #include "program/measure/file_measurement.h"
+#include "wav/mapped_sound.h"
 #include "wav/wav_writer.h"
 
 namespace {
@@ -126,6 +134,37 @@ BENCHMARK(BM_ChannelReadout)
     ->Arg(1)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond);
+bool OneAfterAnother(std::span<const std::function<void()>> tasks) {
+    for (const std::function<void()>& task : tasks) task();
+    return true;
+}
+
+// The levels and crossings of 600 s at 190,000 Hz in memory, in state.range(0)
+// pieces on as many threads; for a steady tone in noise whose extremes keep growing
+// a little, so each piece is scanned twice.
+void BM_MeasureSound(benchmark::State& state) {
+    static const std::vector<std::int16_t> sound = [] {
+        std::vector<std::int16_t> samples(114'000'000);
+        std::uint32_t noise = 1;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const double growth = 200.0 * static_cast<double>(i) / samples.size();
+            samples[i] = static_cast<std::int16_t>(std::lrint(
+                16000 * std::sin(2 * std::numbers::pi * 1000.0 * i / 190000.0) +
+                (static_cast<double>(noise >> 24) - 128) * (1.0 + growth / 128)));
+        }
+        return samples;
+    }();
+    const auto pieces = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const auto measures =
+            MeasureSoundInPieces(sound, pieces, pieces > 1 ? RunGuardedOnThreads : OneAfterAnother);
+        benchmark::DoNotOptimize(measures);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sound.size() * 2));
+}
+
+BENCHMARK(BM_MeasureSound)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,11 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "measure/sample_search.h"
 
 enum class EdgeDirection { Rising, Falling };
 
@@ -42,6 +41,7 @@ class CrossingArm {
     }
     // Armed: the next sample at or past the level is a crossing.
     bool Armed() const { return armed_; }
+    void Arm() { armed_ = true; }
 
     // True when `sample` is a crossing.
     bool Step(std::int16_t sample) {
@@ -55,83 +55,22 @@ class CrossingArm {
         return false;
     }
 
-    // How many of the first samples are sure to change nothing, neither the arming
-    // nor a crossing: a whole number of groups of eight, looked at eight at a time,
-    // so that a long stretch between two changes costs a few comparisons a group.
-    std::size_t QuietRun(std::span<const std::int16_t> samples) const {
-        const SampleTest test = armed_ ? (rising_ ? Above(reachAt_ - 1) : Below(reachAt_ + 1))
-                                       : (rising_ ? Below(armBelow_) : Above(armAbove_));
-        if (test.Kind == SampleTest::Never) return samples.size() - samples.size() % Group;
-        if (test.Kind == SampleTest::Always) return 0;
-        std::size_t quiet = 0;
-        // Four groups at a time across a long quiet stretch, then one at a time.
-        while (quiet + 4 * Group <= samples.size() && !AnyInFourGroups(samples.data() + quiet, test)) {
-            quiet += 4 * Group;
-        }
-        while (quiet + Group <= samples.size() && !AnyInGroup(samples.data() + quiet, test)) {
-            quiet += Group;
-        }
-        return quiet;
+    // The index of the first sample that changes anything, the arming or a
+    // crossing, or samples.size() when none does. Unarmed, only a sample past the
+    // arming level matters; armed, only one at or past the level.
+    std::size_t NextChange(std::span<const std::int16_t> samples) const {
+        const std::int64_t bound = armed_ ? (rising_ ? reachAt_ - 1 : reachAt_ + 1)
+                                          : (rising_ ? armBelow_ : armAbove_);
+        const bool below = armed_ != rising_;
+        // Bounds outside the 16-bit range: no sample, or every sample, is past them.
+        if (below ? bound <= INT16_MIN : bound >= INT16_MAX) return samples.size();
+        if (below ? bound > INT16_MAX : bound < INT16_MIN) return 0;
+        const auto whole = static_cast<std::int16_t>(bound);
+        return below ? FirstSampleBelow(samples.data(), samples.size(), whole)
+                     : FirstSampleAbove(samples.data(), samples.size(), whole);
     }
 
   private:
-    static constexpr std::size_t Group = 8;
-
-    // A comparison of a sample with a whole number, in the 16-bit range.
-    struct SampleTest {
-        enum { Never, Always, Less, Greater } Kind;
-        std::int16_t Bound = 0;
-    };
-    // s < bound
-    static SampleTest Below(std::int64_t bound) {
-        if (bound <= INT16_MIN) return {SampleTest::Never};
-        if (bound > INT16_MAX) return {SampleTest::Always};
-        return {SampleTest::Less, static_cast<std::int16_t>(bound)};
-    }
-    // s > bound
-    static SampleTest Above(std::int64_t bound) {
-        if (bound >= INT16_MAX) return {SampleTest::Never};
-        if (bound < INT16_MIN) return {SampleTest::Always};
-        return {SampleTest::Greater, static_cast<std::int16_t>(bound)};
-    }
-    static bool AnyInFourGroups(const std::int16_t* groups, SampleTest test) {
-#if defined(__SSE2__)
-        const __m128i bound = _mm_set1_epi16(test.Bound);
-        const auto load = [groups](int i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(groups + i * Group));
-        };
-        const __m128i a = load(0);
-        const __m128i b = load(1);
-        const __m128i c = load(2);
-        const __m128i d = load(3);
-        const __m128i hits =
-            test.Kind == SampleTest::Less
-                ? _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(a, bound), _mm_cmplt_epi16(b, bound)),
-                               _mm_or_si128(_mm_cmplt_epi16(c, bound), _mm_cmplt_epi16(d, bound)))
-                : _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(a, bound), _mm_cmpgt_epi16(b, bound)),
-                               _mm_or_si128(_mm_cmpgt_epi16(c, bound), _mm_cmpgt_epi16(d, bound)));
-        return _mm_movemask_epi8(hits) != 0;
-#else
-        return AnyInGroup(groups, test) || AnyInGroup(groups + Group, test) ||
-               AnyInGroup(groups + 2 * Group, test) || AnyInGroup(groups + 3 * Group, test);
-#endif
-    }
-    static bool AnyInGroup(const std::int16_t* group, SampleTest test) {
-#if defined(__SSE2__)
-        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
-        const __m128i bound = _mm_set1_epi16(test.Bound);
-        const __m128i hits = test.Kind == SampleTest::Less ? _mm_cmplt_epi16(samples, bound)
-                                                           : _mm_cmpgt_epi16(samples, bound);
-        return _mm_movemask_epi8(hits) != 0;
-#else
-        bool any = false;
-        for (std::size_t i = 0; i < Group; ++i) {
-            any |= test.Kind == SampleTest::Less ? group[i] < test.Bound : group[i] > test.Bound;
-        }
-        return any;
-#endif
-    }
-
     // Far outside the 16-bit range where a threshold is; the comparisons stay exact.
     static std::int64_t Whole(double value) {
         return static_cast<std::int64_t>(std::clamp(value, -1.0e6, 1.0e6));
@@ -168,34 +107,42 @@ class CrossingScanner {
 
     bool Armed() const { return arm_.Armed(); }
 
+    // The crossing that a scan armed at the start of `block` would find before this
+    // one, unarmed, first arms: its place, or none when there is none. `before` is
+    // the sample before the block's first. After that crossing, or that arming, the
+    // two scans are the same.
+    std::optional<double> CrossingIfArmed(std::span<const std::int16_t> block,
+                                          std::int16_t before) const {
+        CrossingArm armed = arm_;
+        armed.Arm();
+        const std::size_t reach = armed.NextChange(block);
+        if (reach == block.size() || arm_.NextChange(block.first(reach)) < reach) {
+            return std::nullopt;
+        }
+        const double previous = reach > 0 ? block[reach - 1] : before;
+        const double rise = block[reach] - previous;
+        const double fraction = rise == 0.0 ? 1.0 : (level_ - previous) / rise;
+        return static_cast<double>(index_ + reach - 1) + fraction;
+    }
+
     // Calls visit(position) for every crossing in `block`: the interpolated place
     // (as CrossingPosition gives it) counted in samples from the first block's start
     // (numbered firstIndex).
     template <typename Visit>
     void Scan(std::span<const std::int16_t> block, Visit&& visit) {
-        std::size_t i = 0;
-        while (i < block.size()) {
-            const std::size_t quiet = arm_.QuietRun(block.subspan(i));
-            if (quiet > 0) {
-                i += quiet;
-                index_ += quiet;
-                previous_ = block[i - 1];
-                continue;
-            }
-            // A group with a change in it, or the last few samples: one at a time.
-            const std::size_t end = std::min(block.size(), i + 8);
-            for (; i < end; ++i) {
-                const std::int16_t sample = block[i];
-                if (arm_.Step(sample)) {
-                    const double before = previous_;
-                    const double rise = sample - before;
-                    const double fraction = rise == 0.0 ? 1.0 : (level_ - before) / rise;
-                    visit(static_cast<double>(index_ - 1) + fraction);
-                }
-                previous_ = sample;
-                ++index_;
+        // From one change of state to the next; the samples between change nothing.
+        for (std::size_t i = arm_.NextChange(block); i < block.size();
+             i += 1 + arm_.NextChange(block.subspan(i + 1))) {
+            const std::int16_t sample = block[i];
+            if (arm_.Step(sample)) {
+                const double before = i > 0 ? block[i - 1] : previous_;
+                const double rise = sample - before;
+                const double fraction = rise == 0.0 ? 1.0 : (level_ - before) / rise;
+                visit(static_cast<double>(index_ + i - 1) + fraction);
             }
         }
+        if (!block.empty()) previous_ = block.back();
+        index_ += block.size();
     }
 
   private:

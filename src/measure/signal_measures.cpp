@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -28,16 +28,18 @@ void AddOneByOne(const std::int16_t* samples, std::size_t count, RunSums& run) {
     }
 }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 // Eight samples a step. A pair's sum of squares is at most 2^31 and fits an
-// unsigned 32-bit lane; it is widened into 64-bit lanes at once. A pair's sum is at
-// most 2^16 in size, so the 32-bit sum lanes are emptied every 2^14 steps.
+// unsigned 32-bit lane; it is widened into 64-bit lanes at once, into two
+// accumulators so that the additions do not wait on each other. A pair's sum is
+// at most 2^16 in size, so the 32-bit sum lanes are emptied every 2^14 steps.
 std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunSums& run) {
     constexpr std::size_t StepsPerEmptying = std::size_t{1} << 14;
     const std::size_t steps = count / 8;
     __m128i min = _mm_set1_epi16(run.Min);
     __m128i max = _mm_set1_epi16(run.Max);
-    __m128i squares = _mm_setzero_si128();
+    __m128i squaresLow = _mm_setzero_si128();
+    __m128i squaresHigh = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi16(1);
     const __m128i zero = _mm_setzero_si128();
     for (std::size_t done = 0; done < steps;) {
@@ -50,8 +52,8 @@ std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunS
             max = _mm_max_epi16(max, v);
             sums = _mm_add_epi32(sums, _mm_madd_epi16(v, ones));
             const __m128i pairSquares = _mm_madd_epi16(v, v);
-            squares = _mm_add_epi64(squares, _mm_unpacklo_epi32(pairSquares, zero));
-            squares = _mm_add_epi64(squares, _mm_unpackhi_epi32(pairSquares, zero));
+            squaresLow = _mm_add_epi64(squaresLow, _mm_unpacklo_epi32(pairSquares, zero));
+            squaresHigh = _mm_add_epi64(squaresHigh, _mm_unpackhi_epi32(pairSquares, zero));
         }
         alignas(16) std::int32_t sumLanes[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(sumLanes), sums);
@@ -63,7 +65,7 @@ std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunS
     alignas(16) std::uint64_t squareLanes[2];
     _mm_store_si128(reinterpret_cast<__m128i*>(minLanes), min);
     _mm_store_si128(reinterpret_cast<__m128i*>(maxLanes), max);
-    _mm_store_si128(reinterpret_cast<__m128i*>(squareLanes), squares);
+    _mm_store_si128(reinterpret_cast<__m128i*>(squareLanes), _mm_add_epi64(squaresLow, squaresHigh));
     for (int i = 0; i < 8; ++i) {
         run.Min = std::min(run.Min, minLanes[i]);
         run.Max = std::max(run.Max, maxLanes[i]);
@@ -71,8 +73,59 @@ std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunS
     run.Squares += squareLanes[0] + squareLanes[1];
     return steps * 8;
 }
+
+// The same, sixteen samples a step, on processors that have AVX2.
+__attribute__((target("avx2"))) std::size_t AddSixteenAtATime(const std::int16_t* samples,
+                                                              std::size_t count, RunSums& run) {
+    constexpr std::size_t StepsPerEmptying = std::size_t{1} << 14;
+    const std::size_t steps = count / 16;
+    __m256i min = _mm256_set1_epi16(run.Min);
+    __m256i max = _mm256_set1_epi16(run.Max);
+    __m256i squaresLow = _mm256_setzero_si256();
+    __m256i squaresHigh = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t done = 0; done < steps;) {
+        const std::size_t now = std::min(steps - done, StepsPerEmptying);
+        __m256i sums = _mm256_setzero_si256();
+        for (std::size_t i = 0; i < now; ++i) {
+            const __m256i v =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 16 * (done + i)));
+            min = _mm256_min_epi16(min, v);
+            max = _mm256_max_epi16(max, v);
+            sums = _mm256_add_epi32(sums, _mm256_madd_epi16(v, ones));
+            const __m256i pairSquares = _mm256_madd_epi16(v, v);
+            squaresLow = _mm256_add_epi64(squaresLow, _mm256_unpacklo_epi32(pairSquares, zero));
+            squaresHigh = _mm256_add_epi64(squaresHigh, _mm256_unpackhi_epi32(pairSquares, zero));
+        }
+        alignas(32) std::int32_t sumLanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sumLanes), sums);
+        for (const std::int32_t lane : sumLanes) run.Sum += lane;
+        done += now;
+    }
+    alignas(32) std::int16_t minLanes[16];
+    alignas(32) std::int16_t maxLanes[16];
+    alignas(32) std::uint64_t squareLanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(minLanes), min);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(maxLanes), max);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(squareLanes),
+                       _mm256_add_epi64(squaresLow, squaresHigh));
+    for (int i = 0; i < 16; ++i) {
+        run.Min = std::min(run.Min, minLanes[i]);
+        run.Max = std::max(run.Max, maxLanes[i]);
+    }
+    for (const std::uint64_t lane : squareLanes) run.Squares += lane;
+    return steps * 16;
+}
+
+std::size_t AddManyAtATime(const std::int16_t* samples, std::size_t count, RunSums& run) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (!wide) return AddEightAtATime(samples, count, run);
+    const std::size_t done = AddSixteenAtATime(samples, count, run);
+    return done + AddEightAtATime(samples + done, count - done, run);
+}
 #else
-std::size_t AddEightAtATime(const std::int16_t*, std::size_t, RunSums&) { return 0; }
+std::size_t AddManyAtATime(const std::int16_t*, std::size_t, RunSums&) { return 0; }
 #endif
 
 }  // namespace
@@ -84,13 +137,22 @@ void LevelSums::Add(std::span<const std::int16_t> block) {
         max_ = block[0];
     }
     RunSums run{min_, max_};
-    const std::size_t fast = AddEightAtATime(block.data(), block.size(), run);
+    const std::size_t fast = AddManyAtATime(block.data(), block.size(), run);
     AddOneByOne(block.data() + fast, block.size() - fast, run);
     min_ = run.Min;
     max_ = run.Max;
     sum_ += run.Sum;
     squares_ += run.Squares;
     count_ += block.size();
+}
+
+void LevelSums::Add(const LevelSums& other) {
+    if (other.count_ == 0) return;
+    min_ = count_ == 0 ? other.min_ : std::min(min_, other.min_);
+    max_ = count_ == 0 ? other.max_ : std::max(max_, other.max_);
+    sum_ += other.sum_;
+    squares_ += other.squares_;
+    count_ += other.count_;
 }
 
 std::optional<SignalLevels> LevelSums::Levels() const {
@@ -138,70 +200,4 @@ std::optional<double> MeasureFrequency(std::span<const std::int16_t> samples,
     FrequencyCount count(levels);
     count.Add(samples);
     return count.Hertz(sampleRate);
-}
-
-namespace {
-
-// The crossings a scan found: how many, the first and the last.
-struct CrossingTally {
-    std::uint64_t Count = 0;
-    double First = 0.0;
-    double Last = 0.0;
-    void Add(double position) {
-        Last = position;
-        if (Count == 0) First = position;
-        ++Count;
-    }
-};
-
-}  // namespace
-
-SoundMeasures MeasureSound(std::span<const std::int16_t> sound) {
-    // Blocks small enough that the scan finds them still in the cache.
-    constexpr std::size_t Block = 16384;
-    LevelSums sums;
-    std::optional<CrossingScanner> ahead;  // with the thresholds of the extremes so far
-    SignalLevels aheadLevels;
-    // The end of the block in which `ahead` first armed; its crossings after that
-    // block are the final thresholds' crossings (none are kept before).
-    std::optional<std::size_t> settledAt;
-    CrossingTally afterSettled;
-    for (std::size_t start = 0; start < sound.size(); start += Block) {
-        const auto block = sound.subspan(start, std::min(Block, sound.size() - start));
-        sums.Add(block);
-        const SignalLevels levels = *sums.Levels();
-        if (!ahead || levels.Min != aheadLevels.Min || levels.Max != aheadLevels.Max) {
-            ahead.emplace(FrequencyCount::MiddleCrossings(levels, start));
-            aheadLevels = levels;
-            settledAt.reset();
-            afterSettled = {};
-        }
-        const bool settled = settledAt.has_value();
-        ahead->Scan(block, [&](double position) {
-            if (settled) afterSettled.Add(position);
-        });
-        if (!settled && ahead->Armed()) settledAt = start + block.size();
-    }
-    SoundMeasures measures;
-    measures.Levels = sums.Levels();
-    if (!measures.Levels || measures.Levels->PeakToPeak() < SilentSwing) return measures;
-    // The part before the scan ahead settled, with the final thresholds.
-    CrossingTally tally;
-    CrossingScanner again = FrequencyCount::MiddleCrossings(*measures.Levels);
-    again.Scan(sound.first(settledAt.value_or(sound.size())),
-               [&](double position) { tally.Add(position); });
-    if (afterSettled.Count > 0) {
-        if (tally.Count == 0) tally.First = afterSettled.First;
-        tally.Last = afterSettled.Last;
-        tally.Count += afterSettled.Count;
-    }
-    measures.Crossings = tally.Count;
-    measures.FirstCrossing = tally.First;
-    measures.LastCrossing = tally.Last;
-    return measures;
-}
-
-std::optional<double> SoundMeasures::Hertz(double sampleRate) const {
-    if (sampleRate <= 0.0 || Crossings < 2 || LastCrossing <= FirstCrossing) return std::nullopt;
-    return static_cast<double>(Crossings - 1) * sampleRate / (LastCrossing - FirstCrossing);
 }

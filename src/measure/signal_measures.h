@@ -25,6 +25,8 @@ std::optional<SignalLevels> MeasureLevels(std::span<const std::int16_t> samples)
 class LevelSums {
   public:
     void Add(std::span<const std::int16_t> block);
+    // Adds the sums of the blocks that `other` was given.
+    void Add(const LevelSums& other);
     std::optional<SignalLevels> Levels() const;
 
   private:
@@ -65,22 +67,3 @@ class FrequencyCount {
     double first_ = 0.0;
     double last_ = 0.0;
 };
-
-// The levels and the frequency of a whole sound in memory: exactly MeasureLevels
-// and MeasureFrequency, in one pass over it. The crossings are scanned as the
-// levels grow, with the thresholds of the extremes so far; when the extremes last
-// change, the scan starts again there, and once it has armed, what it finds is
-// what the final thresholds find. Only the part before that is scanned again.
-// For a steady signal that is its first period or two; a sound whose extremes come
-// at its end is scanned twice, as the two passes would.
-struct SoundMeasures {
-    std::optional<SignalLevels> Levels;
-    // The rising crossings of the middle level: how many, the first and the last
-    // (none counted for silence).
-    std::uint64_t Crossings = 0;
-    double FirstCrossing = 0.0;
-    double LastCrossing = 0.0;
-    // As FrequencyCount::Hertz gives it.
-    std::optional<double> Hertz(double sampleRate) const;
-};
-SoundMeasures MeasureSound(std::span<const std::int16_t> sound);

@@ -6,6 +6,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // Where a stopped read returns to; set only while a guarded pass runs.
@@ -35,8 +40,8 @@ MappedSound::MappedSound(const std::filesystem::path& path, std::uint64_t offset
     ::close(file);
     if (base == MAP_FAILED) return;
     base_ = base;
-    // Read ahead of the passes, which go from the start to the end.
-    ::madvise(base_, mappedBytes_, MADV_SEQUENTIAL);
+    // Ask for the whole file at once, ahead of the passes. (Adding MADV_SEQUENTIAL
+    // made a cold file's pages arrive about half as fast.)
     ::madvise(base_, mappedBytes_, MADV_WILLNEED);
 }
 
@@ -49,12 +54,11 @@ std::span<const std::uint8_t> MappedSound::Bytes() const {
     return {static_cast<const std::uint8_t*>(base_) + lead_, bytes_};
 }
 
-bool RunGuardedAgainstCutFile(const std::function<void()>& pass) {
-    struct sigaction guard {};
-    guard.sa_handler = OnBusError;
-    sigemptyset(&guard.sa_mask);
-    struct sigaction previous {};
-    if (::sigaction(SIGBUS, &guard, &previous) != 0) return false;
+namespace {
+
+// Runs `pass` on this thread; false when a read of it was stopped. The handler
+// must be in place.
+bool GuardedOnThisThread(const std::function<void()>& pass) {
     sigjmp_buf back;
     volatile bool finished = false;
     sigjmp_buf* const outer = cutFileReturn;
@@ -64,6 +68,44 @@ bool RunGuardedAgainstCutFile(const std::function<void()>& pass) {
         finished = true;
     }
     cutFileReturn = outer;
+    return finished;
+}
+
+// Runs `run` with the handler of stopped reads in place.
+template <typename Run>
+bool WithReadsGuarded(const Run& run) {
+    struct sigaction guard {};
+    guard.sa_handler = OnBusError;
+    sigemptyset(&guard.sa_mask);
+    struct sigaction previous {};
+    if (::sigaction(SIGBUS, &guard, &previous) != 0) return false;
+    const bool finished = run();
     ::sigaction(SIGBUS, &previous, nullptr);
     return finished;
+}
+
+}  // namespace
+
+bool RunGuardedAgainstCutFile(const std::function<void()>& pass) {
+    return WithReadsGuarded([&pass] { return GuardedOnThisThread(pass); });
+}
+
+bool RunGuardedOnThreads(std::span<const std::function<void()>> tasks) {
+    return WithReadsGuarded([tasks] {
+        // One flag a task, written by its own thread only.
+        std::vector<char> finished(tasks.size(), 0);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < tasks.size(); ++i) {
+            const auto task = [&finished, tasks, i] { finished[i] = GuardedOnThisThread(tasks[i]); };
+            try {
+                threads.emplace_back(task);
+            } catch (const std::system_error&) {
+                // No thread to be had: this one does the task.
+                task();
+            }
+        }
+        if (!tasks.empty()) finished[0] = GuardedOnThisThread(tasks[0]);
+        for (std::thread& thread : threads) thread.join();
+        return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
+    });
 }

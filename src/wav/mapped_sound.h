@@ -33,3 +33,8 @@ class MappedSound {
 // did not finish). `pass` must hold no object with a destructor of its own on its
 // stack frames: they are left without unwinding when the read is stopped.
 bool RunGuardedAgainstCutFile(const std::function<void()>& pass);
+
+// Runs the tasks at the same time, the first on this thread and each other on a
+// thread of its own, each guarded so; false when a read of any of them was stopped
+// (all of them have ended when it returns).
+bool RunGuardedOnThreads(std::span<const std::function<void()>> tasks);

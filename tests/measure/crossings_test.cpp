@@ -121,7 +121,7 @@ TEST(CrossingArm, WholeNumberThresholdsGiveTheCrossingsOfTheRealRule) {
     EXPECT_EQ(none, 0u);
 }
 
-// The scanner skips stretches where nothing can change eight samples at a time; it
+// The scanner jumps from one change of state to the next over the samples between; it
 // must find exactly the crossings, at exactly the places, of the rule applied to
 // every sample: with thresholds inside, at the edges of and beyond the 16-bit
 // range, in both directions, and wherever the blocks are cut.

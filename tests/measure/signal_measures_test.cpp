@@ -1,4 +1,5 @@
 #include "measure/signal_measures.h"
+#include "measure/sound_measures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "wav/mapped_sound.h"
 #include "wav/wav_reader.h"
 #include "wav/wav_writer.h"
 #include "wav_test_files.h"
@@ -123,6 +125,45 @@ TEST(WavMappedReader, FileCutShortDuringThePassIsRefusedNotACrash) {
     const BlockRead again = ReadWith(Reader::Mapped, path);
     EXPECT_TRUE(again.result.Accepted());
     EXPECT_EQ(again.samples.size(), count);
+}
+
+// The same cut while the sound is read on several threads at once: each thread's
+// stopped read is said, none ends the program, and every thread has ended when
+// the run returns; an uncut file is read whole by all of them.
+TEST(WavMappedReader, FileCutShortUnderSeveralThreadsIsSaid) {
+    TempDir dir;
+    const auto path = dir.File("cut-under-threads.wav");
+    const std::size_t count = 3 * WavBlockSamples;
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(WriteWavFile(path, 48000, TestSound(count)), WavWriteStep::None);
+        std::vector<std::int64_t> sums(3, 0);
+        bool finished = false;
+        const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
+            if (cut) std::filesystem::resize_file(path, 100);
+            std::vector<std::function<void()>> tasks;
+            for (std::size_t i = 0; i < sums.size(); ++i) {
+                tasks.emplace_back([&sums, sound, i] {
+                    for (const std::int16_t sample :
+                         sound.subspan(i * WavBlockSamples, WavBlockSamples)) {
+                        sums[i] += sample;
+                    }
+                });
+            }
+            finished = RunGuardedOnThreads(tasks);
+        });
+        EXPECT_TRUE(read.Accepted());
+        EXPECT_EQ(finished, !cut);
+        if (cut) continue;
+        const std::vector<std::uint8_t> bytes = TestSound(count);
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            std::int64_t sum = 0;
+            for (std::size_t j = i * WavBlockSamples; j < (i + 1) * WavBlockSamples; ++j) {
+                sum += static_cast<std::int16_t>(bytes[2 * j] | bytes[2 * j + 1] << 8);
+            }
+            EXPECT_EQ(sums[i], sum);
+        }
+    }
 }
 
 }  // namespace

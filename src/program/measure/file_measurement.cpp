@@ -5,11 +5,15 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "analysis/fft_plan_cache.h"
 #include "analysis/spectrum.h"
+#include "wav/mapped_sound.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -29,6 +33,14 @@ std::string Failure(const std::filesystem::path& path, const WavReadResult& read
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return "is a directory";
     return std::string(WavReadCheckText(read.check));
+}
+
+// The pieces a sound of `count` samples is measured in, each on a thread of its
+// own: one a processor, and one for a sound too short to be worth a thread.
+std::size_t PiecesFor(std::size_t count) {
+    constexpr std::size_t SmallestPiece = std::size_t{1} << 20;
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(count / SmallestPiece, 1, std::min<std::size_t>(processors, 4));
 }
 
 // The FFT size of the distortion figures for a sound of `count` samples: the
@@ -56,9 +68,9 @@ void KeepDistortionBlocks(std::span<const std::int16_t> sound, int size,
 }
 
 // The figures of the mean power spectrum of the blocks.
-std::optional<SineDistortion> MeasureDistortion(std::span<const std::int16_t> blocks, int size,
+std::optional<SineDistortion> MeasureDistortion(FftPlanCache& plans,
+                                                std::span<const std::int16_t> blocks, int size,
                                                 double rate) {
-    FftPlanCache plans;
     Spectrum mean;
     const auto length = static_cast<std::size_t>(size);
     const std::size_t count = blocks.size() / length;
@@ -87,17 +99,47 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     SoundMeasures measures;
     std::vector<std::int16_t> distortionBlocks;
     int distortionSize = 0;
+    FftPlanCache plans;
     bool visited = false;
+    bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
-        measures = MeasureSound(sound);
+        // The window and the plan of the distortion figures are made beside the
+        // first pieces, on a thread of their own: the window alone is a quarter
+        // million cosines.
+        const int size = DistortionSizeFor(sound.size());
+        std::vector<std::function<void()>> alongside;
+        if (size > 0) {
+            alongside.emplace_back([&plans, size] {
+                try {
+                    plans.WindowOf(WindowKind::BlackmanHarris, size);
+                    plans.Plan(size);
+                } catch (const std::exception&) {
+                    // Not made here: the distortion figures make them, or fail with
+                    // the reason, on this thread later.
+                }
+            });
+        }
+        const TaskRunner run = [&alongside](std::span<const std::function<void()>> tasks) {
+            std::vector<std::function<void()>> all(tasks.begin(), tasks.end());
+            all.insert(all.end(), alongside.begin(), alongside.end());
+            alongside.clear();
+            return RunGuardedOnThreads(all);
+        };
+        const std::optional<SoundMeasures> measured =
+            MeasureSoundInPieces(sound, PiecesFor(sound.size()), run);
+        if (!measured) {
+            cut = true;
+            return;
+        }
+        measures = *measured;
         if (measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing) {
-            distortionSize = DistortionSizeFor(sound.size());
+            distortionSize = size;
             if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
         }
     });
-    if (!read.Accepted()) {
-        result.Failure = read.check == WavReadCheck::DataBeyondFile && visited
+    if (cut || !read.Accepted()) {
+        result.Failure = cut || (read.check == WavReadCheck::DataBeyondFile && visited)
                              ? "changed while it was measured"
                              : Failure(path, read);
         return result;
@@ -109,7 +151,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Hertz = measures.Hertz(measurement.Rate);
     if (distortionSize > 0 && measurement.Rate > 0) {
         measurement.Distortion =
-            MeasureDistortion(distortionBlocks, distortionSize, measurement.Rate);
+            MeasureDistortion(plans, distortionBlocks, distortionSize, measurement.Rate);
     }
     result.Measurement = measurement;
     return result;

@@ -1,6 +1,6 @@
 // What the readout measures, taken over the whole of a WAV file: one pass
-// (MeasureSound) over the file's pages mapped into memory, so the file is read
-// from the disk once and copied nowhere. The
+// (MeasureSoundInPieces, a piece a processor) over the file's pages mapped into
+// memory, so the file is read from the disk once and copied nowhere. The
 // distortion and noise figures of a sine come from the mean power spectrum of at
 // most DistortionBlocks blocks of DistortionSize samples (fewer points for a
 // shorter file), spread evenly over the file, with the Blackman-Harris window.
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "analysis/sine_distortion.h"
-#include "measure/signal_measures.h"
+#include "measure/sound_measures.h"
 
 inline constexpr int DistortionSize = 65536;
 inline constexpr std::size_t DistortionBlocks = 8;

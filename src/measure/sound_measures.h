@@ -1,0 +1,50 @@
+// The levels and the frequency of a whole sound in memory: exactly MeasureLevels
+// and MeasureFrequency, read from memory about once, and on several threads when
+// it is long.
+//
+// The crossings are scanned as the levels grow, with the thresholds of the
+// extremes so far; when the extremes last change, the scan starts again there,
+// and once it has armed, what it finds is what the final thresholds find. Only
+// the part before that is scanned again. For a steady signal that is its first
+// period or two; a sound whose extremes come at its end is scanned twice, as the
+// two passes would.
+//
+// Cut into pieces, each piece is measured so side by side with the others, its scan
+// ahead taking the thresholds of the extremes all the pieces have found so far, and
+// then scanned again with the final thresholds up to where its scan ahead settled
+// with them (the whole piece when it never did). A piece's scan starts unarmed; the
+// scan of the whole sound, armed there, differs from it only by a crossing before
+// the piece's scan first arms, which is found beside it. So the pieces' crossings
+// put end to end are the crossings of the whole sound, bit for bit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "measure/signal_measures.h"
+
+struct SoundMeasures {
+    std::optional<SignalLevels> Levels;
+    // The rising crossings of the middle level: how many, the first and the last
+    // (none counted for silence).
+    std::uint64_t Crossings = 0;
+    double FirstCrossing = 0.0;
+    double LastCrossing = 0.0;
+    // As FrequencyCount::Hertz gives it.
+    std::optional<double> Hertz(double sampleRate) const;
+};
+
+// On this thread, in one piece.
+SoundMeasures MeasureSound(std::span<const std::int16_t> sound);
+
+// Runs the tasks, one after another or at the same time, and says whether every
+// one of them finished.
+using TaskRunner = std::function<bool(std::span<const std::function<void()>> tasks)>;
+
+// In `pieces` pieces (no more than samples), each a task given to `run`, twice:
+// the same figures as MeasureSound, or none when `run` says a task did not finish.
+// The tasks hold nothing to destroy on their stacks while they read the sound.
+std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> sound,
+                                                  std::size_t pieces, const TaskRunner& run);
