@@ -3,8 +3,8 @@
 // At one sample per pixel it joins the samples with lines as channel 1's trace
 // does; with several samples per pixel it draws each pixel column once, from the
 // lowest to the highest row its samples (and the line from the column before)
-// reach: the same outline for a fraction of the pixel work, which keeps the
-// two-channel frame cheap.
+// reach, half-transparent like channel 1's: the same outline with each pixel
+// blended once, painted row by row so the two-channel frame stays cheap.
 #pragma once
 
 #include <cstdint>
