@@ -2,8 +2,8 @@
 // trigger point marker along the top edge moves the trigger point in steps of
 // 10 %; a drag of a channel's marker at the right edge moves that channel up or
 // down (while channel 2 is shown). Each handler tells whether it took the event
-// (otherwise the paint box goes on as without it). A left click with Ctrl held is the trigger level's
-// (PaintBoxCtrlClick), never a drag.
+// (otherwise the paint box goes on as without it). A left click with Ctrl held is
+// the trigger level's (PaintBoxCtrlClick), never a drag.
 #pragma once
 
 #include <cstdint>
