@@ -8,6 +8,8 @@
 #include "program/measure/measure_keys.h"
 #include "program/measure/paint_box_mouse.h"
 #include "program/scope/channel_positions.h"
+#include "program/scope/input_calibration.h"
+#include "program/shell/program.h"
 
 namespace {
 
@@ -45,16 +47,45 @@ TEST_F(ChannelDisplayTest, Channel2IsDrawnInCyanOverChannel1OnTheSameScale) {
     EXPECT_EQ(Frame().GetPixel(300, RowOf(-8000)), Yellow);
 }
 
-TEST_F(ChannelDisplayTest, LoudSineOfChannel2ReachesItsPeaksInEveryColumnItCrosses) {
+TEST_F(ChannelDisplayTest, Channel2TakesChannel1sCalibratedScale) {
+    // A calibration scales the trace away from nominal: channel 2 is scaled alike,
+    // so opposite levels lie as far above the middle as below.
+    program.Calibrations[program.Audio.CaptureDeviceModule] = DeviceCalibration{0.5, "mic"};
+    const double gain = CalibratedTraceGain(program);
+    ASSERT_GT(std::abs(gain - 1.0), 0.1);
+    // About 40 rows from the middle once scaled.
+    const double level = std::nearbyint(40 / (356 / 65536.0 * gain));
+    Fill(Level(-level), Level(level));
+    Compose();
+    const auto row = [&](double sample) {
+        return static_cast<std::int32_t>(std::nearbyint(198 - sample * 356 / 65536.0 * gain));
+    };
+    EXPECT_EQ(RowsWhere(300, IsYellowish), std::vector<std::int32_t>{row(-level)});
+    EXPECT_EQ(RowsWhere(300, IsCyanish), std::vector<std::int32_t>{row(level)});
+}
+
+class LoudSineTest : public ChannelDisplayFixture,
+                     public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LoudSineTest, Channel2ReachesItsPeaksInEveryColumnItCrosses) {
+    // At the design size the frame's columns are painted one by one; a frame
+    // beyond the cache row by row in groups of columns: the picture is the same.
+    Resize(GetParam().first - 1, GetParam().second - 1);
+    program.SampleCount = program.ScreenSamples;
+    program.ScopeBuffer2.Allocate(program.ScopeBuffer.ByteSize());
     // 1 kHz at 5 samples per pixel: the columns of channel 2 join without gaps.
     // Channel 1 below channel 2's reach, channel 2 clear of the time labels.
     Fill(Level(-32000), Sine(28000, 1000, 0));
     Compose();
-    const std::int32_t top = RowOf(28000);
-    const std::int32_t bottom = RowOf(-28000);
+    const std::int32_t centre = program.Drawing.ClipRect.Height / 2;
+    const auto rowOf = [&](double sample) {
+        return static_cast<std::int32_t>(
+            std::nearbyint(centre - sample * program.TraceHeight / 65536.0));
+    };
+    const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
     std::int32_t highest = Frame().Height;
     std::int32_t lowest = 0;
-    for (std::int32_t x = 31; x < 31 + 563; ++x) {
+    for (std::int32_t x = left; x < left + program.TraceWidth; ++x) {
         const std::vector<std::int32_t> rows = RowsWhere(x, IsCyanish);
         ASSERT_FALSE(rows.empty()) << x;
         // A column's rows are one unbroken run (grid lines blended in included).
@@ -62,9 +93,13 @@ TEST_F(ChannelDisplayTest, LoudSineOfChannel2ReachesItsPeaksInEveryColumnItCross
         highest = std::min(highest, rows.front());
         lowest = std::max(lowest, rows.back());
     }
-    EXPECT_EQ(highest, top);
-    EXPECT_EQ(lowest, bottom);
+    EXPECT_EQ(highest, rowOf(28000));
+    EXPECT_EQ(lowest, rowOf(-28000));
+    EXPECT_TRUE(RowsWhere(left + program.TraceWidth + 1, IsCyanish).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoudSineTest,
+                         testing::Values(std::pair{626, 396}, std::pair{1920, 1080}));
 
 struct PositionCase {
     const char* Name;
