@@ -43,8 +43,8 @@ class ChannelDisplayFixture : public ProgramFixture {
     std::function<double(std::int32_t)> Sine(double amplitude, double hertz, double degrees) {
         const double rate = program.SampleRate;
         return [=](std::int32_t i) {
-            return amplitude *
-                   std::sin(2 * std::numbers::pi * hertz * i / rate + degrees * std::numbers::pi / 180);
+            return amplitude * std::sin(2 * std::numbers::pi * hertz * i / rate +
+                                        degrees * std::numbers::pi / 180);
         };
     }
 

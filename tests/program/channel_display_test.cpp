@@ -130,14 +130,13 @@ TEST_P(ChannelPositionTest, EachTraceAndItsMarkerMoveByItsDivisions) {
     EXPECT_EQ(Frame().GetPixel(626 - 29 + 3, CentreY - c.RowsUp1 - 6), Background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, ChannelPositionTest,
-    testing::Values(PositionCase{"Overlaid", 0, 0, 0, 0},
-                    PositionCase{"OneUpOneDivision", 1, 0, 17, 0},
-                    PositionCase{"TwoDownTwoAndAHalf", 0, -2.5, 0, -42},
-                    PositionCase{"HalfDivisionsRoundToEven", 0.5, 1.5, 8, 26},
-                    PositionCase{"ApartToTheEdges", 10, -10, 170, -170}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Positions, ChannelPositionTest,
+                         testing::Values(PositionCase{"Overlaid", 0, 0, 0, 0},
+                                         PositionCase{"OneUpOneDivision", 1, 0, 17, 0},
+                                         PositionCase{"TwoDownTwoAndAHalf", 0, -2.5, 0, -42},
+                                         PositionCase{"HalfDivisionsRoundToEven", 0.5, 1.5, 8, 26},
+                                         PositionCase{"ApartToTheEdges", 10, -10, 170, -170}),
+                         testing::PrintToStringParamName());
 
 TEST_F(ChannelDisplayTest, WithoutChannel2EveryPixelIsAsWithOneChannel) {
     program.Channel2Active = false;
@@ -147,14 +146,16 @@ TEST_F(ChannelDisplayTest, WithoutChannel2EveryPixelIsAsWithOneChannel) {
     const std::vector<std::uint8_t> reference = FramePixels();
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"positions", [&] {
+        {"positions",
+         [&] {
              program.Channel1Position = 3;
              program.Channel2Position = -4;
          }},
         {"xy asked for", [&] { program.XyShown = true; }},
         {"xy persistence", [&] { program.XyFade = XyPersistence::Long; }},
         {"trigger on channel 2", [&] { program.TriggerChannel = 2; }},
-        {"active without a second screen", [&] {
+        {"active without a second screen",
+         [&] {
              program.ScopeBuffer2 = SampleMemory();
              program.Channel2Active = true;
          }},
@@ -173,8 +174,13 @@ TEST_F(ChannelDisplayTest, KeysMoveEachChannelByHalfDivisionsWithinTheScreen) {
         double Position2;
     };
     const KeyCase cases[] = {
-        {"Y", 0.5, 0}, {"YY", 1, 0},  {"H", -0.5, 0}, {"U", 0, 0.5},
-        {"J", 0, -0.5}, {"YHU", 0, 0.5}, {std::string(25, 'Y'), 10, 0},
+        {"Y", 0.5, 0},
+        {"YY", 1, 0},
+        {"H", -0.5, 0},
+        {"U", 0, 0.5},
+        {"J", 0, -0.5},
+        {"YHU", 0, 0.5},
+        {std::string(25, 'Y'), 10, 0},
         {std::string(25, 'J'), 0, -10},
     };
     for (const KeyCase& c : cases) {

@@ -42,7 +42,8 @@ class XyPlotTest : public ChannelDisplayFixture {
         std::vector<double> radii;
         for (std::int32_t y = CentreY - 178; y < CentreY + 178; ++y) {
             for (std::int32_t x = CentreX - 178; x < CentreX + 178; ++x) {
-                if (Frame().GetPixel(x, y) == Yellow) radii.push_back(std::hypot(x - CentreX, y - CentreY));
+                if (Frame().GetPixel(x, y) == Yellow)
+                    radii.push_back(std::hypot(x - CentreX, y - CentreY));
             }
         }
         return radii;
@@ -123,7 +124,8 @@ TEST_F(XyPlotTest, WithoutChannel2TheTimeDisplayStaysAndTheStatusLineSaysWhy) {
     EXPECT_EQ(Frame().GetPixel(300, CentreY), program.BackColor);
     bool text = false;
     for (std::int32_t x = 100; x < 300 && !text; ++x) {
-        for (std::int32_t y = 100; y < 120 && !text; ++y) text = Frame().GetPixel(x, y) == 0xFFFFFFu;
+        for (std::int32_t y = 100; y < 120 && !text; ++y)
+            text = Frame().GetPixel(x, y) == 0xFFFFFFu;
     }
     EXPECT_TRUE(text);
     Compose();
@@ -161,8 +163,10 @@ TEST_P(XyFadeTest, OldFiguresFadeToTheBackgroundInTheirTime) {
     Fill(Sine(16000, 1000, 90), Sine(16000, 1000, 0));
     Compose();
     // A pixel of the circle at 45 degrees, and the grid beneath it.
-    const auto x = static_cast<std::int32_t>(std::lrint(CentreX + Radius * std::cos(0.25 * std::numbers::pi)));
-    const auto y = static_cast<std::int32_t>(std::lrint(CentreY - Radius * std::sin(0.25 * std::numbers::pi)));
+    const auto x =
+        static_cast<std::int32_t>(std::lrint(CentreX + Radius * std::cos(0.25 * std::numbers::pi)));
+    const auto y =
+        static_cast<std::int32_t>(std::lrint(CentreY - Radius * std::sin(0.25 * std::numbers::pi)));
     std::int32_t px = -1;
     std::int32_t py = -1;
     for (std::int32_t dy = -1; dy <= 1; ++dy) {

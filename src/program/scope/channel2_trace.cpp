@@ -1,8 +1,8 @@
 #include "program/scope/channel2_trace.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -90,9 +90,9 @@ void DrawChannel2Trace(Program& program, std::int32_t samplesPerPixel) {
 
     if (samplesPerPixel == 1) {
         drawing.SetDrawColor(Channel2Color);
-        DrawScaledTrace(drawing, samples,
-                        {static_cast<double>(left), xStep, static_cast<double>(centreY), yScale,
-                         0, bottom});
+        DrawScaledTrace(
+            drawing, samples,
+            {static_cast<double>(left), xStep, static_cast<double>(centreY), yScale, 0, bottom});
         return;
     }
 

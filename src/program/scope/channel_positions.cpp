@@ -80,8 +80,8 @@ std::int32_t ChannelRowOffset(const Program& program, std::int32_t channel) {
 void StepChannelPosition(Program& program, std::int32_t channel, double divisions) {
     double& position = PositionOf(program, channel);
     const double halves = std::nearbyint((position + divisions) / ChannelPositionStep);
-    position = std::clamp(halves * ChannelPositionStep, -ChannelPositionLimit,
-                          ChannelPositionLimit);
+    position =
+        std::clamp(halves * ChannelPositionStep, -ChannelPositionLimit, ChannelPositionLimit);
 }
 
 void SetChannelPositionAtRow(Program& program, std::int32_t channel, std::int32_t y) {

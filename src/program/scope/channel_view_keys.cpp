@@ -35,8 +35,9 @@ bool ChannelViewKeyPress(Program& program, char key) {
 void ToggleXy(Program& program) {
     program.XyShown = !program.XyShown;
     if (program.XyShown && !program.Channel2Active) {
-        ShowStatusText(program, "XY needs channel 2: show it with key 2 (an input with two "
-                                "channels)");
+        ShowStatusText(program,
+                       "XY needs channel 2: show it with key 2 (an input with two "
+                       "channels)");
     }
 }
 

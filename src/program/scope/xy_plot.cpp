@@ -133,9 +133,8 @@ void ComposeXyFrame(Program& program) {
     bitmap.CopyPixels(program.GridBitmap);
 
     const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
-    const std::size_t shown =
-        std::min({count, program.ScopeBuffer.SampleSpan().size(),
-                  program.ScopeBuffer2.SampleSpan().size()});
+    const std::size_t shown = std::min(
+        {count, program.ScopeBuffer.SampleSpan().size(), program.ScopeBuffer2.SampleSpan().size()});
     const std::span<const std::int16_t> across(program.ScopeBuffer.Samples(), shown);
     const std::span<const std::int16_t> up(program.ScopeBuffer2.Samples(), shown);
     if (XyFadeMilliseconds(program) > 0) {

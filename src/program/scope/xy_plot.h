@@ -25,5 +25,4 @@ XySquare XyPlotSquare(const Program& program);
 // stays on), the faded figures of the frames before, and the newest figure.
 void ComposeXyFrame(Program& program);
 // The scope view's frame: XY while XyPlotShown, the time display otherwise.
-void ComposeScopeFrame(Program& program, const std::int16_t* samples,
-                       std::int32_t samplesPerPixel);
+void ComposeScopeFrame(Program& program, const std::int16_t* samples, std::int32_t samplesPerPixel);
