@@ -31,6 +31,7 @@
 #include "app/spectrogram_tools.h"
 #include "app/spectrum_tools.h"
 #include "app/tool_column.h"
+#include "app/xy_tools.h"
 #include "drawing/paint_box_widget.h"
 #include "program/files/samples_export.h"
 #include "program/files/unsaved_recording.h"
@@ -172,6 +173,7 @@ void TForm1::BuildWidgets() {
     AddCalibrationTools(*tools_, program_);
     AddSpectrumTools(*tools_, program_);
     AddSpectrogramTools(*tools_, program_);
+    AddXyTools(*tools_, program_);
 
     if (QWidget* first = findChild<QWidget*>(QString::fromStdString(form.FirstFocus))) {
         first->setFocus();

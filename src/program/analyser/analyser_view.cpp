@@ -2,7 +2,7 @@
 
 #include "program/analyser/spectrogram_view.h"
 #include "program/analyser/spectrum_view.h"
-#include "program/scope/trace.h"
+#include "program/scope/xy_plot.h"
 #include "program/shell/program.h"
 
 void CycleView(Program& program) {
@@ -28,7 +28,7 @@ void ComposeViewFrame(Program& program, const std::int16_t* samples,
                       std::int32_t samplesPerPixel) {
     switch (program.View) {
         case ViewKind::Scope:
-            ComposeFrame(program, samples, samplesPerPixel);
+            ComposeScopeFrame(program, samples, samplesPerPixel);
             break;
         case ViewKind::Spectrum:
             ComposeSpectrumFrame(program);

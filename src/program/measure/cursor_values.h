@@ -11,7 +11,16 @@
 enum class CursorMode { Off, Time, Level, Both };
 
 // What a left drag on the paint box moves.
-enum class PaintBoxDrag { None, TimeCursor1, TimeCursor2, LevelCursor1, LevelCursor2, TriggerPoint };
+enum class PaintBoxDrag {
+    None,
+    TimeCursor1,
+    TimeCursor2,
+    LevelCursor1,
+    LevelCursor2,
+    TriggerPoint,
+    Channel1Marker,
+    Channel2Marker,
+};
 
 struct CursorValues {
     CursorMode Cursors = CursorMode::Off;

@@ -4,6 +4,7 @@
 #include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
 #include "program/scope/calibration_run.h"
+#include "program/scope/channel_view_keys.h"
 #include "program/shell/program.h"
 
 void MeasureKeyPress(Program& program, char key) {
@@ -42,6 +43,20 @@ void MeasureKeyPress(Program& program, char key) {
         case 'V':
         case 'v':
             CycleView(program);
+            break;
+        case 'X':
+        case 'P':
+        case 'Y':
+        case 'H':
+        case 'U':
+        case 'J':
+        case 'x':
+        case 'p':
+        case 'y':
+        case 'h':
+        case 'u':
+        case 'j':
+            ChannelViewKeyPress(program, key);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 
 #include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
+#include "program/scope/channel_positions.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -64,6 +65,12 @@ void Drag(Program& program, std::int32_t x, std::int32_t y) {
         case PaintBoxDrag::TriggerPoint:
             DragTriggerPoint(program, x);
             break;
+        case PaintBoxDrag::Channel1Marker:
+            SetChannelPositionAtRow(program, 1, y);
+            break;
+        case PaintBoxDrag::Channel2Marker:
+            SetChannelPositionAtRow(program, 2, y);
+            break;
         case PaintBoxDrag::None:
             break;
     }
@@ -75,6 +82,9 @@ bool PaintBoxMouseDown(Program& program, std::int32_t x, std::int32_t y) {
     program.Dragging = PaintBoxDrag::None;
     if (y < TriggerMarkerBand && TriggerMarkerShown(program)) {
         program.Dragging = PaintBoxDrag::TriggerPoint;
+    } else if (const std::int32_t channel = ChannelMarkerAt(program, x, y); channel != 0) {
+        program.Dragging =
+            channel == 1 ? PaintBoxDrag::Channel1Marker : PaintBoxDrag::Channel2Marker;
     } else if (CursorsShownNow(program)) {
         PlaceCursorsOnce(program);
         program.Dragging = CursorAt(program, x, y);

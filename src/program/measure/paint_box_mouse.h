@@ -1,8 +1,9 @@
 // Left drags on the scope screen: a drag of a cursor moves it, and a drag of the
 // trigger point marker along the top edge moves the trigger point in steps of
-// 10 %. Each handler tells whether it took the event (otherwise the paint box
-// goes on as without it). A left click with Ctrl held is the trigger level's
-// (PaintBoxCtrlClick), never a drag.
+// 10 %; a drag of a channel's marker at the right edge moves that channel up or
+// down (while channel 2 is shown). Each handler tells whether it took the event
+// (otherwise the paint box goes on as without it). A left click with Ctrl held is
+// the trigger level's (PaintBoxCtrlClick), never a drag.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "measure/readout_text.h"
 #include "measure/signal_measures.h"
+#include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
@@ -209,7 +210,9 @@ void DrawMeasureLayer(Program& program) {
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
     const std::int32_t centreY = drawing.ClipRect.Height / 2;
     if (trigger) {
-        DrawLevelMarker(program, left, centreY);
+        // The level's arrow moves with the trigger channel's trace.
+        DrawLevelMarker(program, left,
+                        centreY - ChannelRowOffset(program, program.TriggerChannel));
         DrawTriggerPointMarker(program, left);
         // Under the time-scope label, which sits at (W - 150, 10) in the same font.
         program.TriggerLabel.Set(TriggerLabelText(program), LabelFontHeight, program.BackColor);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "measure/crossings.h"
+#include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
 #include "program/shell/program.h"
 
@@ -292,7 +293,9 @@ double TriggerTimeOffset(const Program& program) {
 
 void SetTriggerLevelAtRow(Program& program, std::int32_t y) {
     if (program.TraceHeight <= 0) return;
-    const double centreY = program.Drawing.ClipRect.Height / 2;
+    // The level is in the trigger channel's own units: its row moves with the channel.
+    const double centreY = program.Drawing.ClipRect.Height / 2 -
+                           ChannelRowOffset(program, program.TriggerChannel);
     const double level =
         (centreY - y) * 65536.0 / program.TraceHeight / CalibratedTraceGain(program);
     program.TriggerLevel = std::clamp(level, -32768.0, 32767.0);

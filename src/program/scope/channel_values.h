@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "samples/sample_memory.h"
 
@@ -28,4 +29,11 @@ struct ChannelValues {
     // middle, in grid divisions, positive upwards. 0 lays the traces over each other.
     double Channel1Position = 0.0;
     double Channel2Position = 0.0;
+    // The XY figure's fading image while persistence is on: one brightness per pixel
+    // of the plot square (XyFadeSide by XyFadeSide, 0 to 1), faded every frame.
+    std::vector<float> XyFadeImage;
+    std::int32_t XyFadeSide = 0;
+    // The scope view's last frame was XY: a change between XY and the time display
+    // draws the cached grid afresh.
+    bool XyLastDrawn = false;
 };

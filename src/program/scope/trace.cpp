@@ -9,6 +9,8 @@
 #include "program/measure/cursor_layer.h"
 #include "program/measure/readout.h"
 #include "program/measure/trigger.h"
+#include "program/scope/channel2_trace.h"
+#include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/lost_sound.h"
 #include "program/scope/scaled_trace.h"
@@ -206,9 +208,11 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : TraceColor);
     const double xStep = 1.0 / samplesPerPixel;
     const double gain = CalibratedTraceGain(program);
+    // Channel 1's position moves its trace while channel 2 is shown beside it.
+    const std::int32_t centreY = g.CentreY - ChannelRowOffset(program, 1);
     if (samples != nullptr && gain != 1.0) {
         const TracePlacement placement{static_cast<double>(g.Left), xStep,
-                                       static_cast<double>(g.CentreY), g.YScale * gain, 0,
+                                       static_cast<double>(centreY), g.YScale * gain, 0,
                                        g.H - 1};
         DrawScaledTrace(drawing,
                         std::span<const std::int16_t>(
@@ -217,7 +221,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     } else if (samples != nullptr) {
         for (std::int32_t i = 0; i < program.SampleCount; ++i) {
             const std::int32_t x = RoundToInt(g.Left + i * xStep);
-            const std::int32_t y = RoundToInt(g.CentreY - samples[i] * g.YScale);
+            const std::int32_t y = RoundToInt(centreY - samples[i] * g.YScale);
             if (i == 0) {
                 drawing.MoveTo(x, y);
             } else {
@@ -225,6 +229,8 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
             }
         }
     }
+
+    DrawChannel2Trace(program, samplesPerPixel);
 
     const std::int32_t blockAlign =
         std::max<std::int32_t>(program.Audio.CaptureFormat.nBlockAlign, 1);
@@ -246,6 +252,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     if (program.OverlayTrace != nullptr) DrawOverlay(program, g);
     DrawMeasureLayer(program);
     DrawCursorLayer(program);
+    DrawChannelMarkers(program);
     DrawSoundLostMark(program);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "program/scope/channel_positions.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -53,6 +54,25 @@ bool ApplyItem(RadioGroup& group, const std::string& text) {
         return true;
     }
     return false;
+}
+
+const char* XyFadeText(XyPersistence fade) {
+    switch (fade) {
+        case XyPersistence::Short:
+            return "short";
+        case XyPersistence::Long:
+            return "long";
+        case XyPersistence::Off:
+            break;
+    }
+    return "off";
+}
+
+bool ApplyChannelPosition(double& position, const std::string& text) {
+    double value = 0.0;
+    if (!ParseNumber(text, value) || std::abs(value) > ChannelPositionLimit) return false;
+    position = value;
+    return true;
 }
 
 bool ApplyFolder(std::string& folder, const std::string& text) {
@@ -204,6 +224,30 @@ const std::vector<KeptSetting> Table = {
              return true;
          }
          return false;
+     }},
+    {"channels/xy", [](const Program& p) { return std::string(p.XyShown ? "true" : "false"); },
+     [](Program& p, const std::string& text) {
+         if (text != "true" && text != "false") return false;
+         p.XyShown = text == "true";
+         return true;
+     }},
+    {"channels/xy_fade", [](const Program& p) { return std::string(XyFadeText(p.XyFade)); },
+     [](Program& p, const std::string& text) {
+         for (const XyPersistence fade :
+              {XyPersistence::Off, XyPersistence::Short, XyPersistence::Long}) {
+             if (text != XyFadeText(fade)) continue;
+             p.XyFade = fade;
+             return true;
+         }
+         return false;
+     }},
+    {"channels/position1", [](const Program& p) { return NumberText(p.Channel1Position); },
+     [](Program& p, const std::string& text) {
+         return ApplyChannelPosition(p.Channel1Position, text);
+     }},
+    {"channels/position2", [](const Program& p) { return NumberText(p.Channel2Position); },
+     [](Program& p, const std::string& text) {
+         return ApplyChannelPosition(p.Channel2Position, text);
      }},
     {"window/stayOnTop",
      [](const Program& p) { return std::string(p.StayOnTop == 1 ? "true" : "false"); },
