@@ -4,6 +4,7 @@
 #include "program/measure/cursors.h"
 #include "program/measure/trigger.h"
 #include "program/scope/calibration_run.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/program.h"
 
 void MeasureKeyPress(Program& program, char key) {
@@ -43,6 +44,9 @@ void MeasureKeyPress(Program& program, char key) {
         case 'v':
             CycleView(program);
             break;
+        case '2':
+            ToggleChannel2(program);
+            break;
         default:
             break;
     }
@@ -50,6 +54,7 @@ void MeasureKeyPress(Program& program, char key) {
 
 void MeasureCtrlKeyPress(Program& program, char key) {
     if (key == 'O') ForceTrigger(program);
+    if (key == 'T') ToggleTriggerChannel(program);
 }
 
 void PaintBoxCtrlClick(Program& program, std::int32_t /*x*/, std::int32_t y) {

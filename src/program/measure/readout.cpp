@@ -7,6 +7,7 @@
 #include "measure/readout_text.h"
 #include "measure/signal_measures.h"
 #include "program/scope/input_calibration.h"
+#include "program/scope/two_channels.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 
@@ -82,9 +83,11 @@ const char* SweepText(const Program& program) {
 }  // namespace
 
 std::string TriggerStateText(const Program& program) {
-    return TriggerText(
-        program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
-        program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
+    return NameTriggerSource(
+        program,
+        TriggerText(
+            program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
+            program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program)));
 }
 
 std::string TriggerLabelText(const Program& program) {

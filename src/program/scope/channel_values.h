@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "samples/sample_memory.h"
 
@@ -28,4 +31,15 @@ struct ChannelValues {
     // middle, in grid divisions, positive upwards. 0 lays the traces over each other.
     double Channel1Position = 0.0;
     double Channel2Position = 0.0;
+    // Channel 2's trigger history and held screen, sample for sample beside
+    // TriggerHistory's and HeldScreen's while channel 2 is captured.
+    std::vector<std::int16_t> TriggerHistory2;
+    std::vector<std::int16_t> HeldScreen2;
+    // The two channels of a block of interleaved frames, taken apart.
+    std::vector<std::int16_t> FrameSplit1;
+    std::vector<std::int16_t> FrameSplit2;
+    // A line about channel 2 that the scope's frames show for a while (it is
+    // unavailable, or was lost), and the tick from which it shows.
+    std::string ChannelNotice;
+    std::optional<std::uint32_t> ChannelNoticeTick;
 };
