@@ -44,6 +44,8 @@ void StartRecording(Program& program) {
     HRESULT result = DS_OK;
     OpenCaptureBuffer(audio, program.SampleRate, result, program.MaxRecordSeconds,
                       RecordingRing(program));
+    // The scope's two-channel ring is gone: what is drawn from now on is channel 1's.
+    program.Channel2Active = false;
     if (!audio.CaptureBuffer) return;
     program.RecordStartTick = program.Services.Ticks.GetTickCount();
     // One pass: the capture ends by itself when the buffer is full.

@@ -105,6 +105,10 @@ void Timer1Timer(Program& program) {
     program.LastTick = now;
     AgeSoundLostMark(program, now);
     AgeChannelNotice(program, now);
+    // Channel 2 is captured only by the scope's own ring: a recording, its view, a
+    // playback or a loaded file have channel 1 alone.
+    if (program.Mode != OperatingMode::ScopeRunning && program.Mode != OperatingMode::ScopeStopped)
+        program.Channel2Active = false;
     HRESULT result = DS_OK;
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:

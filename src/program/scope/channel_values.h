@@ -38,6 +38,8 @@ struct ChannelValues {
     // The two channels of a block of interleaved frames, taken apart.
     std::vector<std::int16_t> FrameSplit1;
     std::vector<std::int16_t> FrameSplit2;
+    // The scope's last ring had two channels (a recording in between leaves it set).
+    bool ScopeRingHadChannel2 = false;
     // A line about channel 2 that the scope's frames show for a while (it is
     // unavailable, or was lost), and the tick from which it shows.
     std::string ChannelNotice;

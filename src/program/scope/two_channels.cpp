@@ -96,9 +96,11 @@ void OpenScopeRing(Program& program, double seconds, HRESULT& result) {
     }
     if (two) ProvideScopeBuffer2(program);
     program.Channel2Active = two;
-    if (two == wasActive && audio.CaptureRingFormat.nChannels == channelsBefore) return;
-    DropHeldSamples(program);
-    if (wasActive && !two && program.Channel2Wanted) ShowChannelNotice(program, Channel2LostText);
+    const bool lost = program.ScopeRingHadChannel2 && !two && program.Channel2Wanted;
+    program.ScopeRingHadChannel2 = two;
+    if (two != wasActive || audio.CaptureRingFormat.nChannels != channelsBefore)
+        DropHeldSamples(program);
+    if (lost) ShowChannelNotice(program, Channel2LostText);
 }
 
 CaptureRingKind RecordingRing(const Program& program) {
