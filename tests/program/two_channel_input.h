@@ -79,7 +79,8 @@ class TwoChannelInput final : public SoundSystem {
         }
         HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
                      DWORD* bytes2, DWORD flags) override {
-            const HRESULT result = inner_->Lock(offset, bytes, audio1, bytes1, audio2, bytes2, flags);
+            const HRESULT result =
+                inner_->Lock(offset, bytes, audio1, bytes1, audio2, bytes2, flags);
             if (result == DS_OK && twoChannels_) {
                 NegateRight(*audio1, *bytes1);
                 if (audio2 != nullptr && *audio2 != nullptr) NegateRight(*audio2, *bytes2);
@@ -95,7 +96,8 @@ class TwoChannelInput final : public SoundSystem {
         static void NegateRight(void* region, DWORD bytes) {
             auto* samples = static_cast<std::int16_t*>(region);
             for (DWORD i = 0; i + 1 < bytes / 2; i += 2) {
-                samples[i + 1] = static_cast<std::int16_t>(samples[i] == -32768 ? 32767 : -samples[i]);
+                samples[i + 1] =
+                    static_cast<std::int16_t>(samples[i] == -32768 ? 32767 : -samples[i]);
             }
         }
         SoundRef<IDirectSoundCaptureBuffer> inner_;

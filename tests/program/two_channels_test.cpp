@@ -206,6 +206,15 @@ TEST_F(TwoChannelsTest, TriggerTakesItsCrossingsFromTheChosenChannel) {
     EXPECT_EQ(store.Values["channels/trigger_channel"], "2");
 }
 
+TEST_F(TwoChannelsTest, WithoutChannelTwoTheRecordingIsAsItAlwaysWas) {
+    program.Form.RecordBtn.Click();
+    ASSERT_EQ(program.Mode, OperatingMode::Recording);
+    EXPECT_EQ(LastRing().channels, 1);
+    EXPECT_EQ(LastRing().flags, DSCBCAPS_WAVEMAPPED) << "the server's mix, as before";
+    EXPECT_EQ(Screen(), ScreenOf("RECORDING " + std::to_string(2 * program.SampleRate) +
+                                 " bytes per second ..."));
+}
+
 TEST_F(TwoChannelsTest, RecordingStaysChannelOneAndTheScopeComesBackInTwo) {
     Key('2');
     Ticks(100);
@@ -213,9 +222,8 @@ TEST_F(TwoChannelsTest, RecordingStaysChannelOneAndTheScopeComesBackInTwo) {
     ASSERT_EQ(program.Mode, OperatingMode::Recording);
     EXPECT_EQ(LastRing().channels, 1);
     EXPECT_EQ(LastRing().flags & DSCBCAPS_FIRSTCHANNEL, DSCBCAPS_FIRSTCHANNEL);
-    const std::string recordingText =
-        "RECORDING " + std::to_string(2 * program.SampleRate) +
-        " bytes per second (channel 1 only) ...";
+    const std::string recordingText = "RECORDING " + std::to_string(2 * program.SampleRate) +
+                                      " bytes per second (channel 1 only) ...";
     EXPECT_EQ(Screen(), ScreenOf(recordingText));
 
     // 2 during the recording changes what is drawn, never the recording.
@@ -231,9 +239,9 @@ TEST_F(TwoChannelsTest, RecordingStaysChannelOneAndTheScopeComesBackInTwo) {
     ASSERT_GT(program.RecordedBytes, 0u);
     EXPECT_TRUE(IsRamp(SamplesOf(program.RecordedData))) << "channel 1, every sample";
     const std::uint32_t bytes = program.RecordedBytes;
-    EXPECT_EQ(Screen(), ScreenOf("Stopped. Press \"PLAY\" to hear " + std::to_string(bytes) +
-                                 " bytes. (" + StatusSeconds(bytes, 2 * program.SampleRate) +
-                                 " seconds, channel 1 only)"));
+    EXPECT_EQ(Screen(),
+              ScreenOf("Stopped. Press \"PLAY\" to hear " + std::to_string(bytes) + " bytes. (" +
+                       StatusSeconds(bytes, 2 * program.SampleRate) + " seconds, channel 1 only)"));
 
     program.Form.StartOscBtn.Click();
     EXPECT_TRUE(program.Channel2Active);

@@ -19,7 +19,8 @@ std::size_t ScreenLength(const Program& program) {
 
 // Channel 2's history is in step with channel 1's.
 bool HistoryHasChannel2(const Program& program) {
-    return program.Channel2Active && program.TriggerHistory2.size() == program.TriggerHistory.size();
+    return program.Channel2Active &&
+           program.TriggerHistory2.size() == program.TriggerHistory.size();
 }
 
 // The history whose crossings the trigger takes.
@@ -243,8 +244,8 @@ void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size
     KeepTriggerHistory(program, samples, nullptr, count);
 }
 
-void KeepTriggerHistory(Program& program, const std::int16_t* samples,
-                        const std::int16_t* samples2, std::size_t count) {
+void KeepTriggerHistory(Program& program, const std::int16_t* samples, const std::int16_t* samples2,
+                        std::size_t count) {
     if (program.Trigger == TriggerMode::Free || count == 0) return;
     const std::size_t keep = 2 * ScreenLength(program);
     std::vector<std::int16_t>& history = program.TriggerHistory;

@@ -115,8 +115,8 @@ void StopRecording(Program& program) {
     ShowStatusText(program,
                    "Stopped. Press \"PLAY\" to hear " + std::to_string(program.RecordedBytes) +
                        " bytes. (" + StatusSeconds(program.RecordedBytes, bytesPerSecond) +
-                       " seconds" + (firstChannel ? std::string(", ") + RecordingChannel1Remark : "") +
-                       ")",
+                       " seconds" +
+                       (firstChannel ? std::string(", ") + RecordingChannel1Remark : "") + ")",
                    RecordingEndRemark(program));
     form.ProgressBar1.SetPosition(0);
     form.ScrollBar1.SetPosition(0);

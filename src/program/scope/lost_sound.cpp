@@ -18,7 +18,8 @@ void AgeSoundLostMark(Program& program, std::uint32_t now) {
 
 void DrawSoundLostMark(Program& program) {
     if ((!program.SoundLostTick && !program.ChannelNoticeTick) ||
-        (program.Mode != OperatingMode::ScopeRunning && program.Mode != OperatingMode::ScopeStopped))
+        (program.Mode != OperatingMode::ScopeRunning &&
+         program.Mode != OperatingMode::ScopeStopped))
         return;
     DrawingState& drawing = program.Drawing;
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
