@@ -53,5 +53,5 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 awk -v one="$one_total" -v two="$two_total" -v n="$rounds" 'BEGIN {
   printf "running scope: one channel %.1f %%, two channels %.1f %% of one core; two against one %.2fx\n",
-         one / n, two / n, one > 0 ? two / one : 0
+         one / n, two / n, (one > 0 ? two / one : 0)
 }'
