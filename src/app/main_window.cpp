@@ -24,6 +24,7 @@
 
 #include "app/bench_scope_tools.h"
 #include "app/calibration_tools.h"
+#include "app/channel_tools.h"
 #include "app/device_menu.h"
 #include "app/caption_fit.h"
 #include "app/paint_box_drag.h"
@@ -171,6 +172,7 @@ void TForm1::BuildWidgets() {
     tools_ = new ToolColumn(this);
     AddBenchScopeTools(*tools_, program_);
     AddCalibrationTools(*tools_, program_);
+    AddChannelTools(*tools_, program_);
     AddSpectrumTools(*tools_, program_);
     AddSpectrogramTools(*tools_, program_);
     AddXyTools(*tools_, program_);
@@ -387,6 +389,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 CopyScreenToClipboard(paintBox_->Picture());
             } else if (ctrl && key->key() == Qt::Key_O) {
                 MeasureCtrlKeyPress(program_, 'O');
+            } else if (ctrl && key->key() == Qt::Key_T) {
+                MeasureCtrlKeyPress(program_, 'T');
             } else {
                 const QString text = key->text();
                 if (text.size() == 1 && text.at(0).unicode() < 128)
@@ -394,6 +398,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                 if (!ctrl && text.size() == 1 && QStringLiteral("[]{}").contains(text.at(0)))
                     MeasureKeyPress(program_, static_cast<char>(text.at(0).unicode()));
                 if (!ctrl && key->key() == Qt::Key_E) ExportSamplesClick(program_);
+                if (!ctrl && key->key() == Qt::Key_2) MeasureKeyPress(program_, '2');
                 if (!ctrl && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
                     MeasureKeyPress(program_, static_cast<char>('A' + (key->key() - Qt::Key_A)));
                 }

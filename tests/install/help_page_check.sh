@@ -19,6 +19,7 @@ for text in \
   "<kbd>A</kbd>" "<kbd>S</kbd>" "<kbd>D</kbd>" "<kbd>F</kbd>" "<kbd>T</kbd>" "<kbd>M</kbd>" \
   "<kbd>N</kbd>" "<kbd>O</kbd>" "<kbd>Ctrl</kbd>+<kbd>O</kbd>" "<kbd>[</kbd>" "<kbd>]</kbd>" \
   "<kbd>{</kbd>" "<kbd>}</kbd>" \
+  "<kbd>2</kbd>" "<kbd>Ctrl</kbd>+<kbd>T</kbd>" "CH2 button" \
   "<kbd>←</kbd>" "<kbd>→</kbd>" "<kbd>Ctrl</kbd>" "<kbd>E</kbd>" "<kbd>C</kbd>" "Export" \
   "Discard the unsaved recording" "--measure" "<code>--json</code>" "<kbd>Ctrl</kbd>+<kbd>S</kbd>" \
   "<code>R</code>" "<code>P</code>" "<code>S</code>" "<code>D</code>" \

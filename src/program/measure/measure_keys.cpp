@@ -5,6 +5,7 @@
 #include "program/measure/trigger.h"
 #include "program/scope/calibration_run.h"
 #include "program/scope/channel_view_keys.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/program.h"
 
 void MeasureKeyPress(Program& program, char key) {
@@ -58,6 +59,9 @@ void MeasureKeyPress(Program& program, char key) {
         case 'j':
             ChannelViewKeyPress(program, key);
             break;
+        case '2':
+            ToggleChannel2(program);
+            break;
         default:
             break;
     }
@@ -65,6 +69,7 @@ void MeasureKeyPress(Program& program, char key) {
 
 void MeasureCtrlKeyPress(Program& program, char key) {
     if (key == 'O') ForceTrigger(program);
+    if (key == 'T') ToggleTriggerChannel(program);
 }
 
 void PaintBoxCtrlClick(Program& program, std::int32_t /*x*/, std::int32_t y) {

@@ -1,7 +1,8 @@
 // The keys and the mouse click of the trigger and the readout: T cycles the
 // trigger (Free, Rising, Falling), N the sweep (Auto, Normal, Single), O arms a
 // Single again, Ctrl+O forces a screen, [ and ] move the trigger point, { and } the holdoff, M
-// shows or hides the readout, K opens the input's calibration in volts, and a left click with
+// shows or hides the readout, 2 shows or hides channel 2, Ctrl+T takes the trigger
+// from the other channel, K opens the input's calibration in volts, and a left click with
 // Ctrl held on the paint box sets the trigger level to the clicked height.
 #pragma once
 

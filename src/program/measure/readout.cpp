@@ -8,6 +8,7 @@
 #include "measure/signal_measures.h"
 #include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
+#include "program/scope/two_channels.h"
 #include "program/scope/volt_scale.h"
 #include "program/shell/program.h"
 
@@ -142,9 +143,11 @@ void DrawReadout(Program& program, BMFast& bitmap, std::int32_t left) {
 }  // namespace
 
 std::string TriggerStateText(const Program& program) {
-    return TriggerText(
-        program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
-        program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program));
+    return NameTriggerSource(
+        program,
+        TriggerText(
+            program.Trigger == TriggerMode::Falling ? EdgeDirection::Falling : EdgeDirection::Rising,
+            program.TriggerLevel * ScreenVoltsPerUnit(program), ScreenVoltDecimals(program)));
 }
 
 std::string TriggerLabelText(const Program& program) {

@@ -9,6 +9,7 @@
 #include "measure/crossings.h"
 #include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -17,13 +18,32 @@ std::size_t ScreenLength(const Program& program) {
     return static_cast<std::size_t>(std::max(program.ScreenSamples, 0));
 }
 
-// Puts `count` history samples from `first` on screen.
+// Channel 2's history is in step with channel 1's.
+bool HistoryHasChannel2(const Program& program) {
+    return program.Channel2Active &&
+           program.TriggerHistory2.size() == program.TriggerHistory.size();
+}
+
+// The history whose crossings the trigger takes.
+const std::vector<std::int16_t>& CrossingHistory(const Program& program) {
+    return TriggerOnChannel2(program) ? program.TriggerHistory2 : program.TriggerHistory;
+}
+
+// Copies `count` samples of `source` into the first of `target` (no more than it holds).
+void CopyScreen(const SampleMemory& target, const std::int16_t* source, std::size_t count) {
+    count = std::min(count, target.ByteSize() / sizeof(std::int16_t));
+    if (count > 0) std::memcpy(target.Samples(), source, count * sizeof(std::int16_t));
+}
+
+// Puts `count` history samples from `first` on screen, of both channels alike.
 void ShowFromHistory(Program& program, std::size_t first, std::size_t count) {
     const std::size_t room = program.ScopeBuffer.ByteSize() / sizeof(std::int16_t);
     count = std::min(count, room);
     if (count > 0) {
         std::memcpy(program.ScopeBuffer.Samples(), program.TriggerHistory.data() + first,
                     count * sizeof(std::int16_t));
+        if (HistoryHasChannel2(program))
+            CopyScreen(program.ScopeBuffer2, program.TriggerHistory2.data() + first, count);
     }
     program.SampleCount = static_cast<std::int32_t>(count);
 }
@@ -48,6 +68,11 @@ void KeepShownScreen(Program& program) {
     const std::int16_t* shown = program.ScopeBuffer.Samples();
     const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
     program.HeldScreen.assign(shown, shown + count);
+    program.HeldScreen2.clear();
+    if (program.Channel2Active && program.ScopeBuffer2.ByteSize() >= count * sizeof(std::int16_t)) {
+        const std::int16_t* shown2 = program.ScopeBuffer2.Samples();
+        program.HeldScreen2.assign(shown2, shown2 + count);
+    }
 }
 
 void ShowHeldScreen(Program& program) {
@@ -56,6 +81,8 @@ void ShowHeldScreen(Program& program) {
     if (count > 0) {
         std::memcpy(program.ScopeBuffer.Samples(), program.HeldScreen.data(),
                     count * sizeof(std::int16_t));
+        if (program.Channel2Active && program.HeldScreen2.size() == program.HeldScreen.size())
+            CopyScreen(program.ScopeBuffer2, program.HeldScreen2.data(), count);
     }
     program.SampleCount = static_cast<std::int32_t>(count);
 }
@@ -72,7 +99,7 @@ std::uint64_t HoldoffSamples(const Program& program) {
 // the first crossing after arming is the one a Single takes, so a later one never
 // stands in for it while it still waits for its screen.
 std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
-    const std::vector<std::int16_t>& history = program.TriggerHistory;
+    const std::vector<std::int16_t>& history = CrossingHistory(program);
     const std::size_t screen = ScreenLength(program);
     if (screen == 0 || history.size() < screen) return -1;
     const std::size_t pre = PreTrigger(program);
@@ -93,7 +120,7 @@ std::ptrdiff_t FirstCrossingFrom(const Program& program, std::size_t from) {
 // goes on from frame to frame, so a signal with several crossings per period is
 // taken at the same one of them every period.
 std::ptrdiff_t HeldOffCrossing(Program& program, std::size_t first, std::size_t last) {
-    const std::vector<std::int16_t>& history = program.TriggerHistory;
+    const std::vector<std::int16_t>& history = CrossingHistory(program);
     const std::uint64_t start =
         program.HistoryEnd >= history.size() ? program.HistoryEnd - history.size() : 0;
     const std::uint64_t holdoff = HoldoffSamples(program);
@@ -132,7 +159,13 @@ void CatchSingleScreen(Program& program) {
     program.CrossingTaken = true;
     program.LastCrossing = historyStart + static_cast<std::uint64_t>(start) + PreTrigger(program);
     const auto first = program.TriggerHistory.begin() + start;
-    program.HeldScreen.assign(first, first + static_cast<std::ptrdiff_t>(ScreenLength(program)));
+    const auto length = static_cast<std::ptrdiff_t>(ScreenLength(program));
+    program.HeldScreen.assign(first, first + length);
+    program.HeldScreen2.clear();
+    if (HistoryHasChannel2(program)) {
+        const auto first2 = program.TriggerHistory2.begin() + start;
+        program.HeldScreen2.assign(first2, first2 + length);
+    }
     program.SweepHeld = true;
 }
 
@@ -148,6 +181,12 @@ void CycleTrigger(Program& program) {
             const std::int16_t* shown = program.ScopeBuffer.Samples();
             const auto count = static_cast<std::size_t>(std::max(program.SampleCount, 0));
             program.TriggerHistory.assign(shown, shown + count);
+            program.TriggerHistory2.clear();
+            if (program.Channel2Active &&
+                program.ScopeBuffer2.ByteSize() >= count * sizeof(std::int16_t)) {
+                const std::int16_t* shown2 = program.ScopeBuffer2.Samples();
+                program.TriggerHistory2.assign(shown2, shown2 + count);
+            }
             program.HistoryEnd += count;
             break;
         }
@@ -162,7 +201,7 @@ void CycleTrigger(Program& program) {
             // Free running goes on from the newest samples, not from the last
             // triggered screen.
             if (program.Mode == OperatingMode::ScopeRunning) ShowNewestScreen(program);
-            program.TriggerHistory.clear();
+            ForgetTriggerHistory(program);
             break;
     }
 }
@@ -203,27 +242,40 @@ void ForceTrigger(Program& program) {
 }
 
 void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count) {
+    KeepTriggerHistory(program, samples, nullptr, count);
+}
+
+void KeepTriggerHistory(Program& program, const std::int16_t* samples, const std::int16_t* samples2,
+                        std::size_t count) {
     if (program.Trigger == TriggerMode::Free || count == 0) return;
     const std::size_t keep = 2 * ScreenLength(program);
     std::vector<std::int16_t>& history = program.TriggerHistory;
+    std::vector<std::int16_t>& history2 = program.TriggerHistory2;
+    // Channel 2's history goes on only beside channel 1's, sample for sample.
+    const bool second = samples2 != nullptr && history2.size() == history.size();
+    if (!second) history2.clear();
     program.HistoryEnd += count;
     const bool armed = program.Sweep == SweepMode::Single && !program.SweepHeld;
     if (count >= keep && !armed) {
         history.assign(samples + (count - keep), samples + count);
+        if (second) history2.assign(samples2 + (count - keep), samples2 + count);
         return;
     }
     history.insert(history.end(), samples, samples + count);
+    if (second) history2.insert(history2.end(), samples2, samples2 + count);
     // Before the oldest samples go, so that a block longer than the history
     // cannot carry the first crossing away.
     CatchSingleScreen(program);
     if (history.size() > keep) {
-        history.erase(history.begin(),
-                      history.begin() + static_cast<std::ptrdiff_t>(history.size() - keep));
+        const auto drop = static_cast<std::ptrdiff_t>(history.size() - keep);
+        history.erase(history.begin(), history.begin() + drop);
+        if (second) history2.erase(history2.begin(), history2.begin() + drop);
     }
 }
 
 void ForgetTriggerHistory(Program& program) {
     program.TriggerHistory.clear();
+    program.TriggerHistory2.clear();
 }
 
 void ShowTriggeredScreen(Program& program) {
@@ -253,7 +305,7 @@ void ShowTriggeredScreen(Program& program) {
     const std::ptrdiff_t start =
         program.HoldoffSeconds > 0.0
             ? HeldOffCrossing(program, first, last)
-            : NewestCrossingIn(std::span<const std::int16_t>(program.TriggerHistory),
+            : NewestCrossingIn(std::span<const std::int16_t>(CrossingHistory(program)),
                                program.TriggerLevel, TriggerHysteresis, Direction(program), first,
                                last);
     program.SweepWaiting = normal && start < 0;

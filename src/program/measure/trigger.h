@@ -25,7 +25,11 @@ void ArmSingle(Program& program);
 void ForceTrigger(Program& program);
 // Adds newly captured samples to the history while the trigger is on.
 void KeepTriggerHistory(Program& program, const std::int16_t* samples, std::size_t count);
-// Forgets the samples kept: the next screens are picked from samples added later.
+// The same with channel 2's samples beside them (null: channel 1 alone), kept in
+// step in TriggerHistory2 while channel 2 is captured.
+void KeepTriggerHistory(Program& program, const std::int16_t* samples,
+                        const std::int16_t* samples2, std::size_t count);
+// Forgets the samples kept (of both channels): the next screens are picked from samples added later.
 void ForgetTriggerHistory(Program& program);
 // Fills ScopeBuffer with the screen to show from the history (trigger on only).
 void ShowTriggeredScreen(Program& program);

@@ -7,6 +7,7 @@
 #include "program/files/unsaved_recording.h"
 #include "program/recording/status_text.h"
 #include "program/scope/acquisition.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
@@ -24,9 +25,12 @@ void StartRecording(Program& program) {
     if (audio.CaptureBuffer && audio.CaptureBuffer->Stop() != DS_OK) return;
 
     const WAVEFORMATEX& format = audio.CaptureFormat;
+    // While channel 2 is shown the recording still takes channel 1 alone.
+    const std::string channels =
+        program.Channel2Active ? std::string(" (") + RecordingChannel1Remark + ")" : "";
     ShowStatusText(program, "RECORDING " +
                                 std::to_string(format.nBlockAlign * format.nSamplesPerSec) +
-                                " bytes per second ...");
+                                " bytes per second" + channels + " ...");
     form.RecordBtn.SetCaption("Stop..");
     form.RecordBtn.SetEnabled(true);
     for (Control* c : std::initializer_list<Control*>{
@@ -38,7 +42,10 @@ void StartRecording(Program& program) {
     // Releases the scope's ring (a failed creation leaves none, and the next click
     // tries again; a later failure inside leaves a usable buffer).
     HRESULT result = DS_OK;
-    OpenCaptureBuffer(audio, program.SampleRate, result, program.MaxRecordSeconds);
+    OpenCaptureBuffer(audio, program.SampleRate, result, program.MaxRecordSeconds,
+                      RecordingRing(program));
+    // The scope's two-channel ring is gone: what is drawn from now on is channel 1's.
+    program.Channel2Active = false;
     if (!audio.CaptureBuffer) return;
     program.RecordStartTick = program.Services.Ticks.GetTickCount();
     // One pass: the capture ends by itself when the buffer is full.
@@ -104,10 +111,12 @@ void StopRecording(Program& program) {
 
     const std::uint32_t bytesPerSecond = CaptureBytesPerSecond(audio.CaptureFormat);
     // A recording that the input's loss ended keeps what came before and says why.
+    const bool firstChannel = (audio.CaptureBufferDesc.dwFlags & DSCBCAPS_FIRSTCHANNEL) != 0;
     ShowStatusText(program,
                    "Stopped. Press \"PLAY\" to hear " + std::to_string(program.RecordedBytes) +
                        " bytes. (" + StatusSeconds(program.RecordedBytes, bytesPerSecond) +
-                       " seconds)",
+                       " seconds" +
+                       (firstChannel ? std::string(", ") + RecordingChannel1Remark : "") + ")",
                    RecordingEndRemark(program));
     form.ProgressBar1.SetPosition(0);
     form.ScrollBar1.SetPosition(0);

@@ -12,6 +12,7 @@
 #include "program/scope/lost_sound.h"
 #include "program/scope/time_base.h"
 #include "program/scope/trace.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/panel.h"
 #include "program/shell/program.h"
 
@@ -103,6 +104,11 @@ void Timer1Timer(Program& program) {
     const std::uint32_t now = program.Services.Ticks.GetTickCount();
     program.LastTick = now;
     AgeSoundLostMark(program, now);
+    AgeChannelNotice(program, now);
+    // Channel 2 is captured only by the scope's own ring: a recording, its view, a
+    // playback or a loaded file have channel 1 alone.
+    if (program.Mode != OperatingMode::ScopeRunning && program.Mode != OperatingMode::ScopeStopped)
+        program.Channel2Active = false;
     HRESULT result = DS_OK;
     switch (program.Mode) {
         case OperatingMode::ScopeRunning:
@@ -144,17 +150,36 @@ void Timer1Timer(Program& program) {
     CalibrationTick(program);
 }
 
-void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
-    const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
-    if (blockAlign == 0) return;
-    KeepTriggerHistory(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
-    FeedAnalyser(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
-    FeedCalibration(program, static_cast<const std::int16_t*>(source), bytes / blockAlign);
-    const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * blockAlign;
+namespace {
+
+// Channel 1's samples go wherever the one-channel scope's go; channel 2's (null
+// without it) go into ScopeBuffer2 and its trigger history, in step.
+void AppendChannels(Program& program, const std::int16_t* channel1, const std::int16_t* channel2,
+                    std::size_t count) {
+    KeepTriggerHistory(program, channel1, channel2, count);
+    FeedAnalyser(program, channel1, count);
+    FeedCalibration(program, channel1, count);
+    const std::size_t offset = static_cast<std::size_t>(program.SampleCount) * sizeof(std::int16_t);
+    const std::size_t bytes = count * sizeof(std::int16_t);
     // ScopeBuffer holds a whole recording's worth; a ring never delivers more.
     if (offset + bytes > program.ScopeBuffer.ByteSize()) return;
-    std::memcpy(program.ScopeBuffer.Bytes() + offset, source, bytes);
-    program.SampleCount += static_cast<std::int32_t>(bytes / blockAlign);
+    std::memcpy(program.ScopeBuffer.Bytes() + offset, channel1, bytes);
+    if (channel2 != nullptr && offset + bytes <= program.ScopeBuffer2.ByteSize())
+        std::memcpy(program.ScopeBuffer2.Bytes() + offset, channel2, bytes);
+    program.SampleCount += static_cast<std::int32_t>(count);
+}
+
+}  // namespace
+
+void AppendSamples(Program& program, const void* source, std::uint32_t bytes) {
+    if (ReadsTwoChannels(program)) {
+        const std::size_t frames = SplitFrames(program, source, bytes);
+        AppendChannels(program, program.FrameSplit1.data(), program.FrameSplit2.data(), frames);
+        return;
+    }
+    const std::uint32_t blockAlign = program.Audio.CaptureFormat.nBlockAlign;
+    if (blockAlign == 0) return;
+    AppendChannels(program, static_cast<const std::int16_t*>(source), nullptr, bytes / blockAlign);
 }
 
 void ReadCapture(Program& program, HRESULT& result) {
@@ -195,6 +220,12 @@ void ReadCapture(Program& program, HRESULT& result) {
         std::int16_t* samples = program.ScopeBuffer.Samples();
         std::memmove(samples, samples + (program.SampleCount - keep),
                      static_cast<std::size_t>(keep) * sizeof(std::int16_t));
+        if (ReadsTwoChannels(program) &&
+            program.ScopeBuffer2.ByteSize() == program.ScopeBuffer.ByteSize()) {
+            std::int16_t* samples2 = program.ScopeBuffer2.Samples();
+            std::memmove(samples2, samples2 + (program.SampleCount - keep),
+                         static_cast<std::size_t>(keep) * sizeof(std::int16_t));
+        }
         program.SampleCount = keep;
     }
     program.CaptureReadPos = static_cast<std::int32_t>(cursor);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "samples/sample_memory.h"
@@ -36,4 +38,17 @@ struct ChannelValues {
     // The scope view's last frame was XY: a change between XY and the time display
     // draws the cached grid afresh.
     bool XyLastDrawn = false;
+    // Channel 2's trigger history and held screen, sample for sample beside
+    // TriggerHistory's and HeldScreen's while channel 2 is captured.
+    std::vector<std::int16_t> TriggerHistory2;
+    std::vector<std::int16_t> HeldScreen2;
+    // The two channels of a block of interleaved frames, taken apart.
+    std::vector<std::int16_t> FrameSplit1;
+    std::vector<std::int16_t> FrameSplit2;
+    // The scope's last ring had two channels (a recording in between leaves it set).
+    bool ScopeRingHadChannel2 = false;
+    // A line about channel 2 that the scope's frames show for a while (it is
+    // unavailable, or was lost), and the tick from which it shows.
+    std::string ChannelNotice;
+    std::optional<std::uint32_t> ChannelNoticeTick;
 };

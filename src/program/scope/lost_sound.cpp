@@ -17,13 +17,22 @@ void AgeSoundLostMark(Program& program, std::uint32_t now) {
 }
 
 void DrawSoundLostMark(Program& program) {
-    if (!program.SoundLostTick || (program.Mode != OperatingMode::ScopeRunning &&
-                                   program.Mode != OperatingMode::ScopeStopped))
+    if ((!program.SoundLostTick && !program.ChannelNoticeTick) ||
+        (program.Mode != OperatingMode::ScopeRunning &&
+         program.Mode != OperatingMode::ScopeStopped))
         return;
     DrawingState& drawing = program.Drawing;
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
     TextStrip& label = program.SoundLostLabel;
-    label.Set(SoundLostText, BitmapCanvas::DefaultFontHeight, program.BackColor);
-    // The readout line sits at (left + 6, 10) in the same font.
-    label.CopyTo(*drawing.DrawBitmap, left + 6, 10 + label.Height());
+    // The readout line sits at (left + 6, 10) in the same font; the channel's
+    // notice goes below this mark's row.
+    if (program.SoundLostTick) {
+        label.Set(SoundLostText, BitmapCanvas::DefaultFontHeight, program.BackColor);
+        label.CopyTo(*drawing.DrawBitmap, left + 6, 10 + label.Height());
+    }
+    if (program.ChannelNoticeTick) {
+        TextStrip& notice = program.ChannelNoticeLabel;
+        notice.Set(program.ChannelNotice, BitmapCanvas::DefaultFontHeight, program.BackColor);
+        notice.CopyTo(*drawing.DrawBitmap, left + 6, 10 + 2 * notice.Height());
+    }
 }

@@ -16,6 +16,8 @@ struct LostSoundValues {
     // The timer's tick at which sound was last lost; empty once the mark has gone.
     std::optional<std::uint32_t> SoundLostTick;
     TextStrip SoundLostLabel;
+    // The channel's notice (two_channels.h), drawn in the same way a row below.
+    TextStrip ChannelNoticeLabel;
 };
 
 // How long the mark stays on screen after a loss.
@@ -29,5 +31,6 @@ void DropLostSound(Program& program, std::uint32_t cursor);
 // Ends the mark once SoundLostMarkMilliseconds have passed since the loss.
 void AgeSoundLostMark(Program& program, std::uint32_t now);
 // Draws the mark into DrawBitmap while it lasts and the scope's screen is shown,
-// below the row of the readout line in the same style.
+// below the row of the readout line in the same style; and the channel's notice
+// while it lasts, a row further down.
 void DrawSoundLostMark(Program& program);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "program/scope/two_channels.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -68,7 +69,7 @@ HRESULT ApplyTimeBase(Program& program) {
 
     if (program.Mode == OperatingMode::ScopeRunning) {
         HRESULT code = DS_OK;
-        OpenCaptureBuffer(audio, program.SampleRate, code, seconds);
+        OpenScopeRing(program, seconds, code);
         if (audio.CaptureBuffer) code = audio.CaptureBuffer->Start(DSCBSTART_LOOPING);
         if (code != DS_OK) return code;
     }

@@ -84,6 +84,8 @@ std::string UsageText(std::string_view programName) {
            "  C                 cursors off, time, level, both (drag one with the left\n"
            "                    button); a drag of the top arrow moves the trigger point\n"
            "  M                 measurement readout on or off\n"
+           "  2                 channel 2 (the input's right channel) on or off\n"
+           "  Ctrl+T            trigger from channel 1 or channel 2 (channel 2 shown)\n"
            "  E                 save the samples on screen (or between the marks) as CSV\n"
            "  Ctrl+S            save the screen as a PNG picture\n"
            "  Ctrl+C            copy the screen to the clipboard\n"

@@ -249,6 +249,19 @@ const std::vector<KeptSetting> Table = {
      [](Program& p, const std::string& text) {
          return ApplyChannelPosition(p.Channel2Position, text);
      }},
+    {"channels/channel2",
+     [](const Program& p) { return std::string(p.Channel2Wanted ? "true" : "false"); },
+     [](Program& p, const std::string& text) {
+         if (text != "true" && text != "false") return false;
+         p.Channel2Wanted = text == "true";
+         return true;
+     }},
+    {"channels/trigger_channel", [](const Program& p) { return std::to_string(p.TriggerChannel); },
+     [](Program& p, const std::string& text) {
+         if (text != "1" && text != "2") return false;
+         p.TriggerChannel = text == "2" ? 2 : 1;
+         return true;
+     }},
     {"window/stayOnTop",
      [](const Program& p) { return std::string(p.StayOnTop == 1 ? "true" : "false"); },
      [](Program& p, const std::string& text) {

@@ -28,11 +28,12 @@ void FillMonoFormat(WAVEFORMATEX& format, std::int32_t rate) {
 DWORD BufferBytes(const WAVEFORMATEX& format, double seconds) {
     const long double frames = std::nearbyintl(static_cast<long double>(format.nSamplesPerSec) *
                                                static_cast<long double>(seconds));
-    const long double bytes = frames * format.nBlockAlign * format.nChannels;
+    // nBlockAlign is a whole frame's bytes, all channels included.
+    const long double bytes = frames * format.nBlockAlign;
     if (!(bytes >= 0.0L) || bytes > 4294967295.0L) {
         return 0;
     }
-    return static_cast<DWORD>(frames) * format.nBlockAlign * format.nChannels;
+    return static_cast<DWORD>(frames) * format.nBlockAlign;
 }
 
 // The first device whose description contains `text` (case-sensitive) stops the
@@ -216,26 +217,44 @@ void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dial
 }
 
 void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result,
-                       double seconds) {
+                       double seconds, CaptureRingKind ring) {
     if (!devices.CaptureDevice) {
         return;
     }
     devices.CaptureFormat = WAVEFORMATEX{};
     FillMonoFormat(devices.CaptureFormat, sampleRate);
     devices.CaptureFormat.cbSize = 18;
+    devices.CaptureRingFormat = devices.CaptureFormat;
+    const bool twoChannels = ring == CaptureRingKind::TwoChannel;
+    if (twoChannels) {
+        WAVEFORMATEX& format = devices.CaptureRingFormat;
+        format.nChannels = 2;
+        format.nBlockAlign = static_cast<WORD>((format.wBitsPerSample / 8) * format.nChannels);
+        format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+    }
+    // A mono ring is made in CaptureFormat itself.
+    WAVEFORMATEX& ringFormat = twoChannels ? devices.CaptureRingFormat : devices.CaptureFormat;
 
     devices.CaptureBufferDesc = DSCBUFFERDESC{};
     devices.CaptureBufferDesc.dwSize = DSCBufferDescSize;
-    devices.CaptureBufferDesc.dwFlags = DSCBCAPS_WAVEMAPPED;
-    devices.CaptureBufferDesc.dwBufferBytes = BufferBytes(devices.CaptureFormat, seconds);
-    devices.CaptureBufferDesc.lpwfxFormat = &devices.CaptureFormat;
+    devices.CaptureBufferDesc.dwFlags =
+        DSCBCAPS_WAVEMAPPED | (ring == CaptureRingKind::FirstChannel ? DSCBCAPS_FIRSTCHANNEL : 0u);
+    devices.CaptureBufferDesc.dwBufferBytes = BufferBytes(ringFormat, seconds);
+    devices.CaptureBufferDesc.lpwfxFormat = &ringFormat;
 
     result = devices.CaptureDevice->CreateCaptureBuffer(&devices.CaptureBufferDesc,
                                                         devices.CaptureBuffer, nullptr);
     if (result != DS_OK) {
         return;
     }
-    result = devices.CaptureBuffer->GetFormat(&devices.CaptureFormat, WaveFormatBytes, nullptr);
+    result = devices.CaptureBuffer->GetFormat(&ringFormat, WaveFormatBytes, nullptr);
+    if (twoChannels) {
+        // The samples the program keeps are one channel's, at the ring's rate.
+        FillMonoFormat(devices.CaptureFormat,
+                       static_cast<std::int32_t>(devices.CaptureRingFormat.nSamplesPerSec));
+    } else {
+        devices.CaptureRingFormat = devices.CaptureFormat;
+    }
     if (result != DS_OK) {
         return;
     }

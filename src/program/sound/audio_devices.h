@@ -34,6 +34,12 @@ struct SoundDeviceEntry {
 constexpr int BufferListLength = 32;
 constexpr std::size_t MaxDeviceNameLength = 255;
 
+// The kinds of capture ring: the program's mono format; interleaved two-channel
+// frames (left, right) for the scope while channel 2 is shown; mono filled with the
+// input's first channel alone (DSCBCAPS_FIRSTCHANNEL), for a recording taken while
+// channel 2 is shown, so that it holds channel 1 and not the server's mix.
+enum class CaptureRingKind { Mono, TwoChannel, FirstChannel };
+
 struct AudioDevices {
     SoundRef<IDirectSound8> SoundDevice;
     SoundRef<IDirectSoundBuffer> PrimaryBuffer;
@@ -41,7 +47,11 @@ struct AudioDevices {
     SoundRef<IDirectSoundCaptureBuffer> CaptureBuffer;
     SoundRef<IDirectSoundBuffer> PlayBuffer;
 
+    // The program's sample format: mono 16-bit at the capture's rate, whatever the
+    // ring holds; everything but the ring's reader counts samples in it.
     WAVEFORMATEX CaptureFormat{};
+    // The format the capture ring was opened in: CaptureFormat, or two channels.
+    WAVEFORMATEX CaptureRingFormat{};
     WAVEFORMATEX PlaybackFormat{};  // nSamplesPerSec 0 until the first SetUpPlaybackFormat
     DSBUFFERDESC PrimaryBufferDesc{};
     DSBUFFERDESC PlaybackBufferDesc{};
@@ -118,10 +128,12 @@ void OpenCaptureDevice(AudioDevices& devices, SoundSystem& system, Dialogs& dial
                        bool& startFailed, HRESULT& result);
 
 // Replaces CaptureBuffer by a new, not started ring of Round(sampleRate x seconds)
-// samples in CaptureFormat (the old one is released first; on failure it stays nil).
-// Without a capture device it does nothing and leaves `result`.
+// frames of the `ring` kind (the old one is released first; on failure it stays
+// nil). CaptureFormat becomes the mono format at the ring's rate and
+// CaptureRingFormat the ring's own. Without a capture device it does nothing and
+// leaves `result`.
 void OpenCaptureBuffer(AudioDevices& devices, std::int32_t sampleRate, HRESULT& result,
-                       double seconds);
+                       double seconds, CaptureRingKind ring = CaptureRingKind::Mono);
 
 // Fills PlaybackFormat at sampleRate, sets it on the primary buffer, then fills
 // PlaybackBufferDesc for a recording of recordedSeconds and allocates the buffer
