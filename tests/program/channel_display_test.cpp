@@ -154,17 +154,24 @@ TEST_F(ChannelDisplayTest, WithoutChannel2EveryPixelIsAsWithOneChannel) {
         {"xy asked for", [&] { program.XyShown = true; }},
         {"xy persistence", [&] { program.XyFade = XyPersistence::Long; }},
         {"trigger on channel 2", [&] { program.TriggerChannel = 2; }},
-        {"active without a second screen",
-         [&] {
-             program.ScopeBuffer2 = SampleMemory();
-             program.Channel2Active = true;
-         }},
     };
     for (const auto& [name, change] : changes) {
         change();
         Compose();
         EXPECT_TRUE(FramePixels() == reference) << name;
     }
+
+    // Channel 2 captured but without a screen of its own (its memory could not be
+    // had) draws one channel. The trigger is turned off for this: its label names
+    // the source while channel 2 is captured.
+    MeasureKeyPress(program, 'T');
+    MeasureKeyPress(program, 'T');
+    Compose();
+    const std::vector<std::uint8_t> untriggered = FramePixels();
+    program.ScopeBuffer2 = SampleMemory();
+    program.Channel2Active = true;
+    Compose();
+    EXPECT_TRUE(FramePixels() == untriggered) << "active without a second screen";
 }
 
 TEST_F(ChannelDisplayTest, KeysMoveEachChannelByHalfDivisionsWithinTheScreen) {
