@@ -106,7 +106,8 @@ TEST(EarlyOptionsUsageTest, NamesEveryOptionAndKey) {
     for (const char* piece :
          {"R rate", "P folder", "S 1 or S 0", "D text", "--reset-settings", "--measure FILE", "--json",
           "-h, --help", "--version", "-platform", "Left, Right", "\n  A ", "\n  S ", "\n  D ",
-          "\n  F ", "\n  T ", "\n  M ", "\n  2 ", "Ctrl+T", "Ctrl+left click", "oscilloscope.conf"}) {
+          "\n  F ", "\n  T ", "\n  M ", "\n  K ", "\n  V ", "\n  2 ", "Ctrl+T", "\n  X ", "\n  P ",
+          "\n  Y H, U J ", "Ctrl+left click", "oscilloscope.conf"}) {
         EXPECT_NE(usage.find(piece), std::string::npos) << piece;
     }
 }
