@@ -57,7 +57,7 @@ void WaitForDeviceLists() {
 StreamDevice ToStreamDevice(const QAudioDevice& device) {
     // maximumChannelCount is what the server converts to (32 on PulseAudio), not
     // the device's own count; the preferred format carries the source's own
-    // sample spec (Qt 6.4 on PulseAudio: 1 for a mono source, 2 for a stereo one).
+    // sample format (Qt 6.4 on PulseAudio: 1 for a mono source, 2 for a stereo one).
     // Without one, one channel: never a copy of it taken for a second input.
     const int own = device.preferredFormat().channelCount();
     const int channels = own > 0 ? std::min(own, std::max(device.maximumChannelCount(), 1)) : 1;
