@@ -6,6 +6,7 @@
 
 #include "measure/readout_text.h"
 #include "measure/signal_measures.h"
+#include "program/scope/channel_colors.h"
 #include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/two_channels.h"
@@ -25,8 +26,6 @@ int ScreenVoltDecimals(const Program& program) {
 
 constexpr TColor MarkerColor = 0x00A0FF;  // orange
 // With two channels each channel's line is written in its trace's colour.
-constexpr TColor Channel1TextColor = 0x00FFFF;  // yellow
-constexpr TColor Channel2TextColor = 0xFFFF00;  // cyan
 constexpr TColor PairTextColor = 0xFFFFFF;
 // The font of the time-scope label, 10 points at 96 pixels per inch.
 constexpr std::int32_t LabelFontHeight = -13;
@@ -124,8 +123,8 @@ void DrawReadout(Program& program, BMFast& bitmap, std::int32_t left) {
         // time-scope label at the window's design size.
         const std::int32_t font = BitmapCanvas::DefaultFontHeight;
         if (two) {
-            program.ReadoutLine.Set(lines[0], font, program.BackColor, Channel1TextColor);
-            program.ReadoutLine2.Set(lines[1], font, program.BackColor, Channel2TextColor);
+            program.ReadoutLine.Set(lines[0], font, program.BackColor, Channel1Color);
+            program.ReadoutLine2.Set(lines[1], font, program.BackColor, Channel2Color);
             program.ReadoutPairLine.Set(lines[2], font, program.BackColor, PairTextColor);
         } else {
             program.ReadoutLine.Set(lines[0], font, program.BackColor);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "program/scope/channel_colors.h"
 #include "program/scope/channel_positions.h"
 #include "program/scope/input_calibration.h"
 #include "program/scope/scaled_trace.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr TColor Channel2Color = 0x00FFFF00;
 
 // One pixel column's reach: rows Lo..Hi of column X, inside the bitmap.
 struct ColumnSpan {

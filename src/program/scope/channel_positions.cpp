@@ -1,3 +1,4 @@
+#include "program/scope/channel_colors.h"
 #include "program/scope/channel_positions.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr TColor Channel1MarkerColor = 0x0000FFFF;  // channel 1's yellow
-constexpr TColor Channel2MarkerColor = 0x00FFFF00;  // channel 2's cyan
 // A marker is a triangle pointing left at its channel's zero line: its tip lies
 // TipInset pixels right of the grid's end, channel 2's beside channel 1's so both
 // stay visible (and grabbable) when the traces lie over each other.
@@ -108,6 +107,6 @@ std::int32_t ChannelMarkerAt(const Program& program, std::int32_t x, std::int32_
 
 void DrawChannelMarkers(Program& program) {
     if (!program.Drawing.DrawBitmap || !Channel2TraceShown(program)) return;
-    DrawMarker(program, 1, Channel1MarkerColor);
-    DrawMarker(program, 2, Channel2MarkerColor);
+    DrawMarker(program, 1, Channel1Color);
+    DrawMarker(program, 2, Channel2Color);
 }

@@ -1,3 +1,4 @@
+#include "program/scope/channel_colors.h"
 #include "program/scope/trace.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace {
 constexpr TColor TickColor = 0xFFD080;
 constexpr TColor MinorLineColor = 0x604020;
 constexpr TColor MajorLineColor = 0x807050;
-constexpr TColor TraceColor = 0x0000FFFF;
 constexpr TColor TranslucentTraceColor = 0x8000FFFF;
 constexpr TColor MarkColor = 0xFFFF00;
 constexpr TColor OverlayColor = 0x5050FF;
@@ -205,7 +205,7 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     bitmap.CopyPixels(program.GridBitmap);
 
     drawing.SetPenWidth(1, 1.0);
-    drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : TraceColor);
+    drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : Channel1Color);
     const double xStep = 1.0 / samplesPerPixel;
     const double gain = CalibratedTraceGain(program);
     // Channel 1's position moves its trace while channel 2 is shown beside it.

@@ -1,3 +1,4 @@
+#include "program/scope/channel_colors.h"
 #include "program/scope/xy_plot.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace {
 constexpr TColor TickColor = 0xFFD080;
 constexpr TColor MinorLineColor = 0x604020;
 constexpr TColor MajorLineColor = 0x807050;
-constexpr TColor FigureColor = 0x0000FFFF;
 constexpr TColor White = 0xFFFFFF;
 constexpr std::int32_t DefaultFrameMilliseconds = 40;
 
@@ -76,7 +76,7 @@ void DrawNewestFigure(Program& program, const XySquare& square,
     const std::int32_t left = square.CentreX - square.Side / 2;
     const std::int32_t top = square.CentreY - square.Side / 2;
     drawing.ClipRect.Init(left, top, left + square.Side - 1, top + square.Side - 1);
-    drawing.SetDrawColor(FigureColor);
+    drawing.SetDrawColor(Channel1Color);
     drawing.SetPenWidth(1, 1.0);
     const auto pixel = [](double value) {
         return static_cast<std::int32_t>(std::lrint(KeptInRange(value)));
@@ -140,7 +140,7 @@ void ComposeXyFrame(Program& program) {
     if (XyFadeMilliseconds(program) > 0) {
         AddXyFigure(program, square.Side, FrameMilliseconds(program), across, up, square.Scale);
         DrawXyFade(program, bitmap, square.CentreX - square.Side / 2,
-                   square.CentreY - square.Side / 2, FigureColor);
+                   square.CentreY - square.Side / 2, Channel1Color);
     } else {
         if (program.XyFadeSide != 0) ClearXyFade(program);
         if (shown > 0) DrawNewestFigure(program, square, across, up);
