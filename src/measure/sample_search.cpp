@@ -92,14 +92,16 @@ __attribute__((target("avx2"))) std::size_t FirstSixteenAtATime(const std::int16
     return i + FirstEightAtATime<Below>(samples + i, count - i, bound);
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+// Asked once, before main, rather than at each search: the processor's features
+// are read by a constructor that may not have run yet, so it is run here first.
+const bool HasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 template <bool Below>
 std::size_t First(const std::int16_t* samples, std::size_t count, std::int16_t bound) {
-    return HasAvx2() ? FirstSixteenAtATime<Below>(samples, count, bound)
+    return HasAvx2 ? FirstSixteenAtATime<Below>(samples, count, bound)
                      : FirstEightAtATime<Below>(samples, count, bound);
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -52,42 +53,67 @@ int DistortionSizeFor(std::size_t count) {
     return size >= SmallestDistortionSize ? size : 0;
 }
 
-// Copies the blocks the distortion is measured over, spread evenly from the
-// start to the end of the sound, one after another into `blocks`.
-void KeepDistortionBlocks(std::span<const std::int16_t> sound, int size,
-                          std::vector<std::int16_t>& blocks) {
+// The mean power spectrum of the blocks the distortion is measured over, spread
+// evenly from the start to the end of the sound, summed block by block as their
+// pages come. The spectra are taken at a nominal rate: the file's is known only
+// once the pass is over, and the amplitudes do not depend on it.
+struct DistortionSum {
+    int Size = 0;
+    std::vector<std::int16_t> Block;
+    Spectrum Power;
+    std::size_t Blocks = 0;
+    std::string Failure;
+};
+
+// The first sample of each block in a sound of `count` samples.
+std::vector<std::size_t> DistortionBlockStarts(std::size_t count, int size) {
     const auto length = static_cast<std::size_t>(size);
-    const std::size_t count = std::min(DistortionBlocks, sound.size() / length);
-    blocks.resize(count * length);
-    const std::size_t room = sound.size() - length;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t start = count > 1 ? room * i / (count - 1) : room / 2;
-        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(start), length,
-                    blocks.begin() + static_cast<std::ptrdiff_t>(i * length));
+    const std::size_t blocks = std::min(DistortionBlocks, count / length);
+    const std::size_t room = count - length;
+    std::vector<std::size_t> starts(blocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        starts[i] = blocks > 1 ? room * i / (blocks - 1) : room / 2;
+    }
+    return starts;
+}
+
+// Adds the power of the block held in `sum` (it reads no mapped page, so a file
+// cut short cannot stop it half way).
+void AddBlockPower(FftPlanCache& plans, DistortionSum& sum) {
+    const Spectrum one =
+        ComputeSpectrum(plans, sum.Block, 1.0, sum.Size, WindowKind::BlackmanHarris);
+    if (sum.Blocks == 0) {
+        sum.Power = one;
+        std::fill(sum.Power.Amplitude.begin(), sum.Power.Amplitude.end(), 0.0);
+    }
+    for (std::size_t bin = 0; bin < one.Amplitude.size(); ++bin) {
+        sum.Power.Amplitude[bin] += one.Amplitude[bin] * one.Amplitude[bin];
+    }
+    ++sum.Blocks;
+}
+
+// Sums the blocks' power, copying each block out of the sound first: while the
+// copy reads the file's pages nothing that needs destroying is alive here.
+void SumDistortionBlocks(FftPlanCache& plans, std::span<const std::int16_t> sound,
+                         std::span<const std::size_t> starts, DistortionSum& sum) {
+    for (const std::size_t start : starts) {
+        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(start), sum.Block.size(),
+                    sum.Block.begin());
+        try {
+            AddBlockPower(plans, sum);
+        } catch (const std::exception& error) {
+            sum.Failure = error.what();
+            return;
+        }
     }
 }
 
-// The figures of the mean power spectrum of the blocks.
-std::optional<SineDistortion> MeasureDistortion(FftPlanCache& plans,
-                                                std::span<const std::int16_t> blocks, int size,
-                                                double rate) {
-    Spectrum mean;
-    const auto length = static_cast<std::size_t>(size);
-    const std::size_t count = blocks.size() / length;
-    for (std::size_t i = 0; i < count; ++i) {
-        Spectrum one = ComputeSpectrum(plans, blocks.subspan(i * length, length), rate, size,
-                                       WindowKind::BlackmanHarris);
-        if (i == 0) {
-            mean = one;
-            std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
-        }
-        for (std::size_t bin = 0; bin < one.Amplitude.size(); ++bin) {
-            mean.Amplitude[bin] += one.Amplitude[bin] * one.Amplitude[bin];
-        }
-    }
-    if (count == 0) return std::nullopt;
-    for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / count);
-    return MeasureSineDistortion(mean);
+// The figures of the mean power spectrum of the blocks, at the file's rate.
+std::optional<SineDistortion> MeasureDistortion(DistortionSum& sum, double rate) {
+    if (sum.Blocks == 0) return std::nullopt;
+    for (double& amplitude : sum.Power.Amplitude) amplitude = std::sqrt(amplitude / sum.Blocks);
+    sum.Power.Rate = rate;
+    return MeasureSineDistortion(sum.Power);
 }
 
 }  // namespace
@@ -97,27 +123,23 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     // The pass runs over the file's own pages: it is read from the disk once.
     // Everything it keeps lives out here (the pass holds nothing to destroy).
     SoundMeasures measures;
-    std::vector<std::int16_t> distortionBlocks;
-    int distortionSize = 0;
+    DistortionSum distortion;
+    std::vector<std::size_t> distortionStarts;
     FftPlanCache plans;
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
-        // The window and the plan of the distortion figures are made beside the
-        // first pieces, on a thread of their own: the window alone is a quarter
-        // million cosines.
-        const int size = DistortionSizeFor(sound.size());
+        // The distortion blocks are measured beside the pieces, on a thread of their
+        // own, as their pages come: most of that work is done while the pieces wait
+        // for the disk. Silence drops them afterwards.
+        distortion.Size = DistortionSizeFor(sound.size());
         std::vector<std::function<void()>> alongside;
-        if (size > 0) {
-            alongside.emplace_back([&plans, size] {
-                try {
-                    plans.WindowOf(WindowKind::BlackmanHarris, size);
-                    plans.Plan(size);
-                } catch (const std::exception&) {
-                    // Not made here: the distortion figures make them, or fail with
-                    // the reason, on this thread later.
-                }
+        if (distortion.Size > 0) {
+            distortionStarts = DistortionBlockStarts(sound.size(), distortion.Size);
+            distortion.Block.resize(static_cast<std::size_t>(distortion.Size));
+            alongside.emplace_back([&plans, &distortion, &distortionStarts, sound] {
+                SumDistortionBlocks(plans, sound, distortionStarts, distortion);
             });
         }
         const TaskRunner run = [&alongside](std::span<const std::function<void()>> tasks) {
@@ -133,10 +155,6 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
             return;
         }
         measures = *measured;
-        if (measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing) {
-            distortionSize = size;
-            if (distortionSize > 0) KeepDistortionBlocks(sound, distortionSize, distortionBlocks);
-        }
     });
     if (cut || !read.Accepted()) {
         result.Failure = cut || (read.check == WavReadCheck::DataBeyondFile && visited)
@@ -149,9 +167,10 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Seconds = read.Seconds();
     measurement.Levels = measures.Levels;
     measurement.Hertz = measures.Hertz(measurement.Rate);
-    if (distortionSize > 0 && measurement.Rate > 0) {
-        measurement.Distortion =
-            MeasureDistortion(plans, distortionBlocks, distortionSize, measurement.Rate);
+    const bool sound = measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing;
+    if (sound && distortion.Size > 0 && measurement.Rate > 0) {
+        if (!distortion.Failure.empty()) throw std::runtime_error(distortion.Failure);
+        measurement.Distortion = MeasureDistortion(distortion, measurement.Rate);
     }
     result.Measurement = measurement;
     return result;
