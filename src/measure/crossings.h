@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "measure/sample_search.h"
 
@@ -42,6 +43,13 @@ class CrossingArm {
     // Armed: the next sample at or past the level is a crossing.
     bool Armed() const { return armed_; }
     void Arm() { armed_ = true; }
+    void SetArmed(bool armed) { armed_ = armed; }
+
+    // A rising arm's whole-sample thresholds: a sample below the first arms it, an
+    // armed sample at or above the second is a crossing.
+    std::pair<std::int64_t, std::int64_t> RisingThresholds() const {
+        return {armBelow_, reachAt_};
+    }
 
     // True when `sample` is a crossing.
     bool Step(std::int16_t sample) {

@@ -172,10 +172,24 @@ std::optional<SignalLevels> MeasureLevels(std::span<const std::int16_t> samples)
     return sums.Levels();
 }
 
+namespace {
+
+double MiddleHysteresis(const SignalLevels& levels) { return levels.PeakToPeak() / 10.0; }
+
+}  // namespace
+
+double FrequencyCount::MiddleLevel(const SignalLevels& levels) {
+    return (static_cast<double>(levels.Max) + levels.Min) / 2.0;
+}
+
+CrossingArm FrequencyCount::MiddleArm(const SignalLevels& levels) {
+    return CrossingArm(MiddleLevel(levels), MiddleHysteresis(levels), EdgeDirection::Rising);
+}
+
 CrossingScanner FrequencyCount::MiddleCrossings(const SignalLevels& levels,
                                                 std::size_t firstIndex) {
-    return CrossingScanner((static_cast<double>(levels.Max) + levels.Min) / 2.0,
-                           levels.PeakToPeak() / 10.0, EdgeDirection::Rising, firstIndex);
+    return CrossingScanner(MiddleLevel(levels), MiddleHysteresis(levels), EdgeDirection::Rising,
+                           firstIndex);
 }
 
 FrequencyCount::FrequencyCount(const SignalLevels& levels)

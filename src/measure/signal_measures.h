@@ -57,6 +57,9 @@ class FrequencyCount {
     // The scanner of the middle crossings of a sound with these levels, starting at
     // sample number firstIndex.
     static CrossingScanner MiddleCrossings(const SignalLevels& levels, std::size_t firstIndex = 0);
+    // The level of those crossings, and their arming rule on its own.
+    static double MiddleLevel(const SignalLevels& levels);
+    static CrossingArm MiddleArm(const SignalLevels& levels);
     void Add(std::span<const std::int16_t> block);
     std::optional<double> Hertz(double sampleRate) const;
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include "measure/crossing_events.h"
 
 namespace {
 
@@ -27,20 +30,38 @@ struct CrossingTally {
     }
 };
 
+// The crossings a scan found by sample index: how many, the first and the last.
+struct IndexTally {
+    std::uint64_t Count = 0;
+    std::size_t First = 0;
+    std::size_t Last = 0;
+    void Add(std::size_t index) {
+        Last = index;
+        if (Count == 0) First = index;
+        ++Count;
+    }
+};
+
+// A stretch of a piece over which the first pass kept the crossing events for
+// thresholds in one set of bands; incomplete when the room for events ran out.
+struct Epoch {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    ThresholdBands Bands;
+    std::size_t FirstEvent = 0;
+    std::size_t EndEvent = 0;
+    bool Complete = true;
+};
+
 // A piece of the sound, [Begin, End), and what its passes found.
 struct Piece {
     std::size_t Begin = 0;
     std::size_t End = 0;
-    // The first pass: its levels, and the scan ahead with the thresholds of the
-    // extremes of all the pieces at their last change it saw.
+    // The first pass: its levels and its crossing events, in epochs.
     LevelSums Sums;
-    std::int16_t AheadMin = 0;
-    std::int16_t AheadMax = 0;
-    // The end of the block in which the scan ahead first armed, after that last
-    // change; its crossings after that block, and whether it ended armed.
-    std::optional<std::size_t> SettledAt;
-    CrossingTally AfterSettled;
-    bool AheadArmed = false;
+    std::unique_ptr<CrossingEvent[]> Events;
+    std::size_t EventRoom = 0;
+    std::vector<Epoch> Epochs;
     // The second pass, with the final thresholds, from the piece's start unarmed:
     // its crossings, whether it ended armed, and the crossing the scan would have
     // found first had it started armed.
@@ -48,6 +69,15 @@ struct Piece {
     bool EndArmed = false;
     std::optional<double> CrossingIfArmed;
 };
+
+// Room for the events of a piece of `count` samples: a steady signal of a few
+// samples a period fits it; above that the piece is scanned again instead. The
+// room is taken from the system untouched, so what goes unused costs no memory.
+std::size_t EventRoomFor(std::size_t count) {
+    constexpr std::size_t MostEvents = std::size_t{1} << 21;
+    if (count > UINT32_MAX) return 0;
+    return std::min(count / 8 + 64, MostEvents);
+}
 
 // The extremes of all the pieces so far, as the pieces' first passes find them
 // side by side. Any pair read from here serves as thresholds to scan ahead with:
@@ -71,50 +101,77 @@ class SharedExtremes {
     std::atomic<std::int32_t> max_{INT16_MIN};
 };
 
-// The first pass over a piece: its levels, and the crossings scanned ahead with
-// the thresholds of the extremes of all the pieces so far, so that once those stop
-// changing, what every piece scans from there on is kept.
-void ScanAhead(std::span<const std::int16_t> sound, SharedExtremes& extremes, Piece& piece) {
-    // Blocks small enough that the scan finds them still in the cache.
+// The first pass over a piece: its levels, and the crossing events for thresholds
+// in bands around those of the extremes of all the pieces so far. When those
+// thresholds leave the bands, a new epoch starts with bands around them.
+void RecordEvents(std::span<const std::int16_t> sound, SharedExtremes& extremes, Piece& piece) {
+    // Blocks small enough that the search for events finds them still in the cache.
     constexpr std::size_t Block = 16384;
-    std::optional<CrossingScanner> ahead;
+    std::optional<CrossingEventRecorder> recorder;
+    std::size_t used = 0;
     for (std::size_t start = piece.Begin; start < piece.End; start += Block) {
         const auto block = sound.subspan(start, std::min(Block, piece.End - start));
         piece.Sums.Add(block);
         const SignalLevels own = *piece.Sums.Levels();
         SignalLevels levels;
         std::tie(levels.Min, levels.Max) = extremes.Widen(own.Min, own.Max);
-        if (!ahead || levels.Min != piece.AheadMin || levels.Max != piece.AheadMax) {
-            ahead.emplace(FrequencyCount::MiddleCrossings(levels, start));
-            piece.AheadMin = levels.Min;
-            piece.AheadMax = levels.Max;
-            piece.SettledAt.reset();
-            piece.AfterSettled = {};
+        const auto [arm, reach] = FrequencyCount::MiddleArm(levels).RisingThresholds();
+        if (piece.Epochs.empty() || !piece.Epochs.back().Bands.Hold(arm, reach)) {
+            if (!piece.Epochs.empty()) piece.Epochs.back().End = start;
+            Epoch& epoch = piece.Epochs.emplace_back();
+            epoch.Begin = start;
+            epoch.Bands = ThresholdBands::Around(arm, reach);
+            epoch.FirstEvent = used;
+            epoch.EndEvent = used;
+            // At the piece's start the scan is unarmed whatever its thresholds.
+            recorder.emplace(epoch.Bands, start == piece.Begin, piece.Begin,
+                             piece.Events.get() + used, piece.EventRoom - used);
         }
-        const bool settled = piece.SettledAt.has_value();
-        CrossingTally& after = piece.AfterSettled;
-        ahead->Scan(block, [&after, settled](double position) {
-            if (settled) after.Add(position);
-        });
-        if (!settled && ahead->Armed()) piece.SettledAt = start + block.size();
+        Epoch& epoch = piece.Epochs.back();
+        if (epoch.Complete) {
+            epoch.Complete = recorder->Record(block, start);
+            used = epoch.FirstEvent + recorder->Count();
+            epoch.EndEvent = used;
+        }
     }
-    piece.AheadArmed = ahead && ahead->Armed();
+    if (!piece.Epochs.empty()) piece.Epochs.back().End = piece.End;
 }
 
-void ScanAgain(std::span<const std::int16_t> sound, const SignalLevels& levels, Piece& piece) {
-    const bool settled =
-        piece.SettledAt && piece.AheadMin == levels.Min && piece.AheadMax == levels.Max;
-    const std::size_t end = settled ? *piece.SettledAt : piece.End;
-    CrossingScanner again = FrequencyCount::MiddleCrossings(levels, piece.Begin);
-    const auto part = sound.subspan(piece.Begin, piece.End - piece.Begin);
-    if (piece.Begin > 0) {
-        piece.CrossingIfArmed = again.CrossingIfArmed(part, sound[piece.Begin - 1]);
+// The second pass over a piece, with the final thresholds: each epoch whose bands
+// hold them is replayed from its events, any other scanned again.
+void Settle(std::span<const std::int16_t> sound, const SignalLevels& levels, Piece& piece) {
+    CrossingArm arm = FrequencyCount::MiddleArm(levels);
+    const auto [armBelow, reachAt] = arm.RisingThresholds();
+    IndexTally found;
+    const auto add = [&found](std::size_t index) { found.Add(index); };
+    for (const Epoch& epoch : piece.Epochs) {
+        if (epoch.Complete && epoch.Bands.Hold(armBelow, reachAt)) {
+            const std::span<const CrossingEvent> events(piece.Events.get() + epoch.FirstEvent,
+                                                        epoch.EndEvent - epoch.FirstEvent);
+            arm.SetArmed(
+                ReplayCrossingEvents(events, piece.Begin, armBelow, reachAt, arm.Armed(), add));
+            continue;
+        }
+        const auto part = sound.subspan(epoch.Begin, epoch.End - epoch.Begin);
+        for (std::size_t i = arm.NextChange(part); i < part.size();
+             i += 1 + arm.NextChange(part.subspan(i + 1))) {
+            if (arm.Step(part[i])) found.Add(epoch.Begin + i);
+        }
     }
-    CrossingTally& crossings = piece.Crossings;
-    again.Scan(part.first(end - piece.Begin),
-               [&crossings](double position) { crossings.Add(position); });
-    if (settled) crossings.Add(piece.AfterSettled);
-    piece.EndArmed = settled ? piece.AheadArmed : again.Armed();
+    piece.EndArmed = arm.Armed();
+    // A crossing is never a piece's first sample (the scan starts unarmed), so the
+    // sample before it is the sound's own, as in a scan of the whole sound.
+    const double level = FrequencyCount::MiddleLevel(levels);
+    if (found.Count > 0) {
+        piece.Crossings.Count = found.Count;
+        piece.Crossings.First = CrossingPosition(sound, found.First, level);
+        piece.Crossings.Last = CrossingPosition(sound, found.Last, level);
+    }
+    if (piece.Begin > 0) {
+        const CrossingScanner again = FrequencyCount::MiddleCrossings(levels, piece.Begin);
+        piece.CrossingIfArmed = again.CrossingIfArmed(
+            sound.subspan(piece.Begin, piece.End - piece.Begin), sound[piece.Begin - 1]);
+    }
 }
 
 bool OneAfterAnother(std::span<const std::function<void()>> tasks) {
@@ -129,13 +186,19 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
     const std::size_t count = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(sound.size(), 1));
     std::vector<Piece> parts(count);
     for (std::size_t i = 0; i < count; ++i) {
-        parts[i].Begin = sound.size() * i / count;
-        parts[i].End = sound.size() * (i + 1) / count;
+        Piece& piece = parts[i];
+        piece.Begin = sound.size() * i / count;
+        piece.End = sound.size() * (i + 1) / count;
+        piece.EventRoom = EventRoomFor(piece.End - piece.Begin);
+        piece.Events = std::make_unique_for_overwrite<CrossingEvent[]>(piece.EventRoom);
+        // A steady signal needs one epoch; one whose extremes keep growing, a few
+        // each time they double.
+        piece.Epochs.reserve(64);
     }
     std::vector<std::function<void()>> tasks;
     SharedExtremes extremes;
     for (Piece& piece : parts) {
-        tasks.emplace_back([&piece, &extremes, sound] { ScanAhead(sound, extremes, piece); });
+        tasks.emplace_back([&piece, &extremes, sound] { RecordEvents(sound, extremes, piece); });
     }
     if (!run(tasks)) return std::nullopt;
     LevelSums sums;
@@ -146,7 +209,7 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
     const SignalLevels levels = *measures.Levels;
     tasks.clear();
     for (Piece& piece : parts) {
-        tasks.emplace_back([&piece, sound, levels] { ScanAgain(sound, levels, piece); });
+        tasks.emplace_back([&piece, sound, levels] { Settle(sound, levels, piece); });
     }
     if (!run(tasks)) return std::nullopt;
     // The pieces end to end: the scan of the whole sound is unarmed at its start,

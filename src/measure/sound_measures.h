@@ -2,20 +2,19 @@
 // and MeasureFrequency, read from memory about once, and on several threads when
 // it is long.
 //
-// The crossings are scanned as the levels grow, with the thresholds of the
-// extremes so far; when the extremes last change, the scan starts again there,
-// and once it has armed, what it finds is what the final thresholds find. Only
-// the part before that is scanned again. For a steady signal that is its first
-// period or two; a sound whose extremes come at its end is scanned twice, as the
-// two passes would.
+// The first pass sums the levels and keeps the samples that can change the
+// crossings (crossing_events.h) for thresholds in bands around those of the
+// extremes so far; the second replays them with the final thresholds. Where the
+// final thresholds fall outside the bands a stretch was recorded for (extremes
+// that grew far after it), or the room for events ran out (a signal of very many
+// crossings, or noise), that stretch is scanned again instead.
 //
-// Cut into pieces, each piece is measured so side by side with the others, its scan
-// ahead taking the thresholds of the extremes all the pieces have found so far, and
-// then scanned again with the final thresholds up to where its scan ahead settled
-// with them (the whole piece when it never did). A piece's scan starts unarmed; the
-// scan of the whole sound, armed there, differs from it only by a crossing before
-// the piece's scan first arms, which is found beside it. So the pieces' crossings
-// put end to end are the crossings of the whole sound, bit for bit.
+// Cut into pieces, each piece is measured so side by side with the others, its
+// bands set by the extremes all the pieces have found so far. A piece's scan
+// starts unarmed; the scan of the whole sound, armed there, differs from it only
+// by a crossing before the piece's scan first arms, which is found beside it. So
+// the pieces' crossings put end to end are the crossings of the whole sound, bit
+// for bit.
 #pragma once
 
 #include <cstdint>

@@ -63,8 +63,10 @@ bool SideBySide(std::span<const std::function<void()>> tasks) {
 // Cut into pieces, the crossings are those of the whole sound bit for bit, wherever
 // the cuts fall: in a piece that starts armed and crosses before it arms again,
 // in pieces with no change of state at all (held high, held low), in pieces whose
-// extremes are not the sound's, and in more pieces than there are periods; one
-// after another, last first, and side by side on threads.
+// extremes are not the sound's, with final thresholds a value or two from those
+// found early and far from them, with too many crossings to keep, and in more
+// pieces than there are periods; one after another, last first, and side by side
+// on threads.
 TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
     std::uint32_t state = 5;
     auto noise = [&state](int size) {
@@ -97,6 +99,23 @@ TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
     clickLate[80'001] = 30000;
     cases.push_back({"click late", clickLate});
     cases.push_back({"short", {5, -300, 700, -900, 1200, -4, 900, -800}});
+    // Steps of one and two sample values, and a late peak that moves the thresholds
+    // by a value or two: each moved threshold moves a crossing by a sample (and,
+    // the steps being uneven, its place between samples).
+    std::vector<std::int16_t> slope;
+    int value = -3000;
+    int step = 1;
+    while (slope.size() < 96'000) {
+        slope.push_back(static_cast<std::int16_t>(value));
+        if (value + 2 * step > 3000 || value + 2 * step < -3000) step = -step;
+        value += slope.size() % 2 == 0 ? 2 * step : step;
+    }
+    slope[slope.size() - 2000] = 3001;
+    cases.push_back({"slope of one, a late peak", slope});
+    // Crossings at nearly every other sample: more than the room for them.
+    std::vector<std::int16_t> whiteNoise(100'000);
+    for (std::int16_t& sample : whiteNoise) sample = static_cast<std::int16_t>(noise(30000));
+    cases.push_back({"white noise", whiteNoise});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Expected expected = EverySample(c.sound);
