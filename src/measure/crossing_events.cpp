@@ -56,9 +56,9 @@ CrossingEventRecorder::CrossingEventRecorder(const ThresholdBands& bands, bool s
       events_(events),
       capacity_(capacity) {}
 
-bool CrossingEventRecorder::Add(std::size_t index, std::int16_t value, CrossingEventKind kind) {
+bool CrossingEventRecorder::Add(std::size_t index, std::int16_t value) {
     if (count_ == capacity_) return false;
-    events_[count_++] = {static_cast<std::uint32_t>(index - base_), value, kind};
+    events_[count_++] = {static_cast<std::uint32_t>(index - base_), value};
     return true;
 }
 
@@ -80,23 +80,35 @@ bool CrossingEventRecorder::Record(std::span<const std::int16_t> block, std::siz
                 break;
         }
         if (next == rest.size()) break;
+        // Below the arming band it surely arms, above the crossing band it surely
+        // leaves the scan unarmed (crossing or not); inside a band, who knows.
         const std::int16_t sample = rest[next];
-        CrossingEventKind kind;
         if (sample < bands_.ArmLow) {
-            kind = CrossingEventKind::SureArm;
             state_ = State::SurelyArmed;
-        } else if (sample < bands_.ArmHigh) {
-            kind = CrossingEventKind::ArmIfBelow;
-            state_ = State::Unsure;
         } else if (sample >= bands_.ReachHigh) {
-            kind = CrossingEventKind::SureReach;
             state_ = State::SurelyUnarmed;
         } else {
-            kind = CrossingEventKind::ReachIfAtOrAbove;
             state_ = State::Unsure;
         }
-        if (!Add(first + i + next, sample, kind)) return false;
+        if (!Add(first + i + next, sample)) return false;
         i += next + 1;
     }
     return true;
+}
+
+ReplayedCrossings ReplayCrossingEvents(std::span<const CrossingEvent> events, std::size_t base,
+                                       std::int64_t armBelow, std::int64_t reachAt, bool armed) {
+    // The scan's rule, without branches: the crossings of noise come at random.
+    // A sample below the arming threshold is below the crossing one too.
+    ReplayedCrossings found;
+    for (const CrossingEvent& event : events) {
+        const bool cross = armed && event.Value >= reachAt;
+        armed = event.Value < armBelow || (armed && !cross);
+        const std::size_t index = base + event.Offset;
+        found.First = cross && found.Count == 0 ? index : found.First;
+        found.Last = cross ? index : found.Last;
+        found.Count += cross ? 1 : 0;
+    }
+    found.EndArmed = armed;
+    return found;
 }

@@ -34,13 +34,12 @@ struct ThresholdBands {
     }
 };
 
-enum class CrossingEventKind : std::uint8_t { SureArm, ArmIfBelow, SureReach, ReachIfAtOrAbove };
-
-// A sample that can change the scan: its index after the recorder's first and its value.
+// A sample that can change the scan: its index after the recorder's first and its
+// value. Replayed, it acts as the scan's own rule says; which kind it is matters
+// only while recording.
 struct CrossingEvent {
     std::uint32_t Offset;
     std::int16_t Value;
-    CrossingEventKind Kind;
 };
 
 class CrossingEventRecorder {
@@ -58,7 +57,7 @@ class CrossingEventRecorder {
 
   private:
     enum class State { SurelyArmed, SurelyUnarmed, Unsure };
-    bool Add(std::size_t index, std::int16_t value, CrossingEventKind kind);
+    bool Add(std::size_t index, std::int16_t value);
 
     ThresholdBands bands_;
     State state_;
@@ -68,29 +67,16 @@ class CrossingEventRecorder {
     std::size_t count_ = 0;
 };
 
+// What a replay found: how many crossings, the indices of the first and the last,
+// and whether the scan ended armed.
+struct ReplayedCrossings {
+    std::uint64_t Count = 0;
+    std::size_t First = 0;
+    std::size_t Last = 0;
+    bool EndArmed = false;
+};
+
 // Replays `events` (recorded from sample number `base`) with the final thresholds
-// of a rising scan, which lie in the recorder's bands, from the arming state
-// `armed`: calls visit(index) for each crossing, and gives the state at the end.
-template <typename Visit>
-bool ReplayCrossingEvents(std::span<const CrossingEvent> events, std::size_t base,
-                          std::int64_t armBelow, std::int64_t reachAt, bool armed,
-                          Visit&& visit) {
-    for (const CrossingEvent& event : events) {
-        switch (event.Kind) {
-            case CrossingEventKind::SureArm:
-                armed = true;
-                break;
-            case CrossingEventKind::ArmIfBelow:
-                if (event.Value < armBelow) armed = true;
-                break;
-            case CrossingEventKind::SureReach:
-            case CrossingEventKind::ReachIfAtOrAbove:
-                if (armed && (event.Kind == CrossingEventKind::SureReach || event.Value >= reachAt)) {
-                    armed = false;
-                    visit(base + event.Offset);
-                }
-                break;
-        }
-    }
-    return armed;
-}
+// of a rising scan, which lie in the recorder's bands, from the arming state `armed`.
+ReplayedCrossings ReplayCrossingEvents(std::span<const CrossingEvent> events, std::size_t base,
+                                       std::int64_t armBelow, std::int64_t reachAt, bool armed);

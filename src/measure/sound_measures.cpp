@@ -40,6 +40,12 @@ struct IndexTally {
         if (Count == 0) First = index;
         ++Count;
     }
+    void Add(const ReplayedCrossings& later) {
+        if (later.Count == 0) return;
+        if (Count == 0) First = later.First;
+        Last = later.Last;
+        Count += later.Count;
+    }
 };
 
 // A stretch of a piece over which the first pass kept the crossing events for
@@ -143,13 +149,14 @@ void Settle(std::span<const std::int16_t> sound, const SignalLevels& levels, Pie
     CrossingArm arm = FrequencyCount::MiddleArm(levels);
     const auto [armBelow, reachAt] = arm.RisingThresholds();
     IndexTally found;
-    const auto add = [&found](std::size_t index) { found.Add(index); };
     for (const Epoch& epoch : piece.Epochs) {
         if (epoch.Complete && epoch.Bands.Hold(armBelow, reachAt)) {
             const std::span<const CrossingEvent> events(piece.Events.get() + epoch.FirstEvent,
                                                         epoch.EndEvent - epoch.FirstEvent);
-            arm.SetArmed(
-                ReplayCrossingEvents(events, piece.Begin, armBelow, reachAt, arm.Armed(), add));
+            const ReplayedCrossings replayed =
+                ReplayCrossingEvents(events, piece.Begin, armBelow, reachAt, arm.Armed());
+            found.Add(replayed);
+            arm.SetArmed(replayed.EndArmed);
             continue;
         }
         const auto part = sound.subspan(epoch.Begin, epoch.End - epoch.Begin);

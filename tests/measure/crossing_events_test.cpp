@@ -104,15 +104,18 @@ TEST(CrossingEvents, ReplayEqualsAScanOfEverySampleForAnyThresholdsInTheBands) {
                 for (const auto& [arm, reach] : finals) {
                     for (const bool armed : {false, true}) {
                         if (surelyUnarmed && armed) continue;
+                        SCOPED_TRACE(testing::Message() << "block " << block << " arm " << arm
+                                                        << " reach " << reach
+                                                        << (armed ? " armed" : ""));
                         const Scan expected = EverySample(c.sound, arm, reach, armed);
-                        std::vector<std::size_t> found;
-                        const bool endArmed = ReplayCrossingEvents(
-                            events, 0, arm, reach, armed,
-                            [&found](std::size_t index) { found.push_back(index); });
-                        ASSERT_EQ(found, expected.Crossings)
-                            << "block " << block << " arm " << arm << " reach " << reach
-                            << (armed ? " armed" : "");
-                        ASSERT_EQ(endArmed, expected.EndArmed);
+                        const ReplayedCrossings found =
+                            ReplayCrossingEvents(events, 0, arm, reach, armed);
+                        ASSERT_EQ(found.Count, expected.Crossings.size());
+                        if (found.Count > 0) {
+                            ASSERT_EQ(found.First, expected.Crossings.front());
+                            ASSERT_EQ(found.Last, expected.Crossings.back());
+                        }
+                        ASSERT_EQ(found.EndArmed, expected.EndArmed);
                     }
                 }
             }
@@ -123,7 +126,7 @@ TEST(CrossingEvents, ReplayEqualsAScanOfEverySampleForAnyThresholdsInTheBands) {
 // With no room left the recorder says so, and keeps within the room it was given.
 TEST(CrossingEvents, FullRoomIsSaid) {
     const std::vector<std::int16_t> sound = Triangle(-400, 400, 6000);
-    std::vector<CrossingEvent> events(5, CrossingEvent{7, 7, CrossingEventKind::SureArm});
+    std::vector<CrossingEvent> events(5, CrossingEvent{7, 7});
     CrossingEventRecorder recorder(ThresholdBands::Around(-60, 60), true, 0, events.data(), 4);
     EXPECT_FALSE(recorder.Record(sound, 0));
     EXPECT_EQ(recorder.Count(), 4u);
