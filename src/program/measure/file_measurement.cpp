@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <thread>
@@ -36,12 +38,59 @@ std::string Failure(const std::filesystem::path& path, const WavReadResult& read
     return std::string(WavReadCheckText(read.check));
 }
 
-// The pieces a sound of `count` samples is measured in, each on a thread of its
-// own: one a processor, and one for a sound too short to be worth a thread.
+// The threads that measure the pieces: one a processor, up to four.
+std::size_t WorkersFor() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// The pieces a sound of `count` samples is measured in. Many more than there are
+// threads, taken in the file's order: the threads then all work just behind the
+// pages arriving from the disk, rather than one waiting for the middle of the
+// file while another reads its start. A sound too short to be worth a thread is
+// one piece.
 std::size_t PiecesFor(std::size_t count) {
     constexpr std::size_t SmallestPiece = std::size_t{1} << 20;
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(count / SmallestPiece, 1, std::min<std::size_t>(processors, 4));
+    constexpr std::size_t MostPieces = 64;
+    return std::clamp<std::size_t>(count / SmallestPiece, 1, MostPieces);
+}
+
+// A task to run once the first `after` + 1 of the others have been taken.
+struct LaterTask {
+    std::size_t After = 0;
+    std::function<void()> Task;
+};
+
+// Runs the tasks, with `later` put among them, on WorkersFor() threads, each
+// taking the next task in that order not yet taken, and `alongside` on threads of
+// their own.
+bool RunOnWorkers(std::span<const std::function<void()>> tasks, std::vector<LaterTask>& later,
+                  std::vector<std::function<void()>>& alongside) {
+    std::vector<std::function<void()>> ordered;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        ordered.push_back(tasks[i]);
+        for (const LaterTask& task : later) {
+            if (std::min(task.After, tasks.size() - 1) == i) ordered.push_back(task.Task);
+        }
+    }
+    later.clear();
+    std::atomic<std::size_t> next{0};
+    const std::span<const std::function<void()>> queue(ordered);
+    const auto worker = [queue, &next] {
+        for (std::size_t i = next.fetch_add(1); i < queue.size(); i = next.fetch_add(1)) {
+            queue[i]();
+        }
+    };
+    std::vector<std::function<void()>> all(std::min(WorkersFor(), queue.size()), worker);
+    all.insert(all.end(), alongside.begin(), alongside.end());
+    alongside.clear();
+    return RunGuardedOnThreads(all);
+}
+
+// The piece of a sound of `count` samples cut into `pieces` that holds sample `index`.
+std::size_t PieceHolding(std::size_t index, std::size_t count, std::size_t pieces) {
+    std::size_t piece = 0;
+    while (piece + 1 < pieces && count * (piece + 1) / pieces <= index) ++piece;
+    return piece;
 }
 
 // The FFT size of the distortion figures for a sound of `count` samples: the
@@ -53,67 +102,67 @@ int DistortionSizeFor(std::size_t count) {
     return size >= SmallestDistortionSize ? size : 0;
 }
 
-// The mean power spectrum of the blocks the distortion is measured over, spread
-// evenly from the start to the end of the sound, summed block by block as their
-// pages come. The spectra are taken at a nominal rate: the file's is known only
-// once the pass is over, and the amplitudes do not depend on it.
-struct DistortionSum {
-    int Size = 0;
-    std::vector<std::int16_t> Block;
+// A block the distortion is measured over, one of those spread evenly from the
+// start to the end of the sound, and its spectrum, taken at a nominal rate: the
+// file's is known only once the pass is over, and the amplitudes do not depend on it.
+struct DistortionBlock {
+    std::size_t Start = 0;
+    std::vector<std::int16_t> Samples;
     Spectrum Power;
-    std::size_t Blocks = 0;
     std::string Failure;
 };
 
-// The first sample of each block in a sound of `count` samples.
-std::vector<std::size_t> DistortionBlockStarts(std::size_t count, int size) {
+// The blocks of a sound of `count` samples, with room for their samples.
+std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
     const auto length = static_cast<std::size_t>(size);
     const std::size_t blocks = std::min(DistortionBlocks, count / length);
     const std::size_t room = count - length;
-    std::vector<std::size_t> starts(blocks);
+    std::vector<DistortionBlock> all(blocks);
     for (std::size_t i = 0; i < blocks; ++i) {
-        starts[i] = blocks > 1 ? room * i / (blocks - 1) : room / 2;
+        all[i].Start = blocks > 1 ? room * i / (blocks - 1) : room / 2;
+        all[i].Samples.resize(length);
     }
-    return starts;
+    return all;
 }
 
-// Adds the power of the block held in `sum` (it reads no mapped page, so a file
-// cut short cannot stop it half way).
-void AddBlockPower(FftPlanCache& plans, DistortionSum& sum) {
-    const Spectrum one =
-        ComputeSpectrum(plans, sum.Block, 1.0, sum.Size, WindowKind::BlackmanHarris);
-    if (sum.Blocks == 0) {
-        sum.Power = one;
-        std::fill(sum.Power.Amplitude.begin(), sum.Power.Amplitude.end(), 0.0);
+// The spectrum of the block's samples; the plans serve one block at a time.
+void TakeSpectrum(FftPlanCache& plans, std::mutex& plansInUse, DistortionBlock& block) {
+    try {
+        const std::lock_guard lock(plansInUse);
+        block.Power = ComputeSpectrum(plans, block.Samples, 1.0,
+                                         static_cast<int>(block.Samples.size()),
+                                         WindowKind::BlackmanHarris);
+    } catch (const std::exception& error) {
+        block.Failure = error.what();
     }
-    for (std::size_t bin = 0; bin < one.Amplitude.size(); ++bin) {
-        sum.Power.Amplitude[bin] += one.Amplitude[bin] * one.Amplitude[bin];
-    }
-    ++sum.Blocks;
 }
 
-// Sums the blocks' power, copying each block out of the sound first: while the
-// copy reads the file's pages nothing that needs destroying is alive here.
-void SumDistortionBlocks(FftPlanCache& plans, std::span<const std::int16_t> sound,
-                         std::span<const std::size_t> starts, DistortionSum& sum) {
-    for (const std::size_t start : starts) {
-        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(start), sum.Block.size(),
-                    sum.Block.begin());
-        try {
-            AddBlockPower(plans, sum);
-        } catch (const std::exception& error) {
-            sum.Failure = error.what();
-            return;
-        }
-    }
+// Copies the block out of the sound, then takes its spectrum: while the copy
+// reads the file's pages nothing that needs destroying is alive here.
+void MeasureBlock(FftPlanCache& plans, std::mutex& plansInUse,
+                  std::span<const std::int16_t> sound, DistortionBlock& block) {
+    std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(block.Start), block.Samples.size(),
+                block.Samples.begin());
+    TakeSpectrum(plans, plansInUse, block);
 }
 
 // The figures of the mean power spectrum of the blocks, at the file's rate.
-std::optional<SineDistortion> MeasureDistortion(DistortionSum& sum, double rate) {
-    if (sum.Blocks == 0) return std::nullopt;
-    for (double& amplitude : sum.Power.Amplitude) amplitude = std::sqrt(amplitude / sum.Blocks);
-    sum.Power.Rate = rate;
-    return MeasureSineDistortion(sum.Power);
+std::optional<SineDistortion> MeasureDistortion(const std::vector<DistortionBlock>& blocks,
+                                                double rate) {
+    if (blocks.empty()) return std::nullopt;
+    for (const DistortionBlock& block : blocks) {
+        if (!block.Failure.empty()) throw std::runtime_error(block.Failure);
+    }
+    Spectrum mean = blocks.front().Power;
+    std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
+    for (const DistortionBlock& block : blocks) {
+        for (std::size_t bin = 0; bin < mean.Amplitude.size(); ++bin) {
+            mean.Amplitude[bin] += block.Power.Amplitude[bin] * block.Power.Amplitude[bin];
+        }
+    }
+    for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / blocks.size());
+    mean.Rate = rate;
+    return MeasureSineDistortion(mean);
 }
 
 }  // namespace
@@ -123,33 +172,45 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     // The pass runs over the file's own pages: it is read from the disk once.
     // Everything it keeps lives out here (the pass holds nothing to destroy).
     SoundMeasures measures;
-    DistortionSum distortion;
-    std::vector<std::size_t> distortionStarts;
+    std::vector<DistortionBlock> distortion;
     FftPlanCache plans;
+    std::mutex plansInUse;
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
         visited = true;
-        // The distortion blocks are measured beside the pieces, on a thread of their
-        // own, as their pages come: most of that work is done while the pieces wait
-        // for the disk. Silence drops them afterwards.
-        distortion.Size = DistortionSizeFor(sound.size());
+        const std::size_t pieces = PiecesFor(sound.size());
+        // Each distortion block is measured among the pieces, once the piece after
+        // the one it ends in has been taken: its pages have come by then, and the
+        // disk is not sent to fetch them out of turn. Silence drops them afterwards.
+        std::vector<LaterTask> later;
+        const int size = DistortionSizeFor(sound.size());
+        if (size > 0) distortion = DistortionBlocksOf(sound.size(), size);
+        for (DistortionBlock& block : distortion) {
+            const std::size_t last = block.Start + block.Samples.size() - 1;
+            later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
+                             [&plans, &plansInUse, &block, sound] {
+                                 MeasureBlock(plans, plansInUse, sound, block);
+                             }});
+        }
+        // The window and the plan of the spectra are made beside the first pieces, on
+        // a thread of their own: the window alone is a quarter million cosines.
         std::vector<std::function<void()>> alongside;
-        if (distortion.Size > 0) {
-            distortionStarts = DistortionBlockStarts(sound.size(), distortion.Size);
-            distortion.Block.resize(static_cast<std::size_t>(distortion.Size));
-            alongside.emplace_back([&plans, &distortion, &distortionStarts, sound] {
-                SumDistortionBlocks(plans, sound, distortionStarts, distortion);
+        if (size > 0) {
+            alongside.emplace_back([&plans, &plansInUse, size] {
+                try {
+                    const std::lock_guard lock(plansInUse);
+                    plans.WindowOf(WindowKind::BlackmanHarris, size);
+                    plans.Plan(size);
+                } catch (const std::exception&) {
+                    // Not made here: the first block makes them, or says why it cannot.
+                }
             });
         }
-        const TaskRunner run = [&alongside](std::span<const std::function<void()>> tasks) {
-            std::vector<std::function<void()>> all(tasks.begin(), tasks.end());
-            all.insert(all.end(), alongside.begin(), alongside.end());
-            alongside.clear();
-            return RunGuardedOnThreads(all);
+        const TaskRunner run = [&later, &alongside](std::span<const std::function<void()>> tasks) {
+            return RunOnWorkers(tasks, later, alongside);
         };
-        const std::optional<SoundMeasures> measured =
-            MeasureSoundInPieces(sound, PiecesFor(sound.size()), run);
+        const std::optional<SoundMeasures> measured = MeasureSoundInPieces(sound, pieces, run);
         if (!measured) {
             cut = true;
             return;
@@ -168,8 +229,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Levels = measures.Levels;
     measurement.Hertz = measures.Hertz(measurement.Rate);
     const bool sound = measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing;
-    if (sound && distortion.Size > 0 && measurement.Rate > 0) {
-        if (!distortion.Failure.empty()) throw std::runtime_error(distortion.Failure);
+    if (sound && measurement.Rate > 0) {
         measurement.Distortion = MeasureDistortion(distortion, measurement.Rate);
     }
     result.Measurement = measurement;
