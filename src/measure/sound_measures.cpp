@@ -76,13 +76,14 @@ struct Piece {
     std::optional<double> CrossingIfArmed;
 };
 
-// Room for the events of a piece of `count` samples, an eighth of the sound's
-// size at most: a steady signal of some 40 samples a period or more fits it; above
-// that the piece is scanned again instead. The room is taken from the system
+// Room for the events of a piece of `count` samples: a steady signal of some 40
+// samples a period or more fits it; above that, or past a megabyte of events a
+// piece, the piece is scanned again instead. The room is taken from the system
 // untouched, so what goes unused costs no memory.
 std::size_t EventRoomFor(std::size_t count) {
+    constexpr std::size_t MostEvents = std::size_t{1} << 17;
     if (count > UINT32_MAX) return 0;
-    return count / 32 + 64;
+    return std::min(count / 32 + 64, MostEvents);
 }
 
 // The extremes of all the pieces so far, as the pieces' first passes find them
