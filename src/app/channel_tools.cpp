@@ -2,6 +2,7 @@
 
 #include "app/tool_column.h"
 #include "program/measure/measure_keys.h"
+#include "program/scope/two_channels.h"
 #include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
@@ -15,7 +16,10 @@ constexpr int TriggerSourceRow = 10;
 void AddChannelTools(ToolColumn& tools, Program& program) {
     tools.AddButton(Channel2Row, QStringLiteral("Channel2Btn"),
                     QStringLiteral("Show or hide channel 2, the input's right channel (2)"),
+                    // Wanted on an input without it: the button does not claim it shows.
                     ToolColumn::Entry{[&program] {
+                                          if (Channel2Unavailable(program))
+                                              return QStringLiteral("CH2 n/a");
                                           return program.Channel2Wanted ? QStringLiteral("CH2 on")
                                                                         : QStringLiteral("CH2 off");
                                       },

@@ -35,12 +35,6 @@ bool TriggerShown(const Program& program) {
                                                     program.Mode == OperatingMode::ScopeStopped);
 }
 
-bool ReadoutShownNow(const Program& program) {
-    return program.ReadoutShown && (program.Mode == OperatingMode::ScopeRunning ||
-                                    program.Mode == OperatingMode::ShowingRecording ||
-                                    program.Mode == OperatingMode::ScopeStopped);
-}
-
 void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) {
     DrawingState& drawing = program.Drawing;
     // Where the trace draws the level: scaled as the trace is once calibrated, and
@@ -110,33 +104,29 @@ const char* SweepText(const Program& program) {
     return "auto";
 }
 
-// The readout's lines below one another at the grid's top left. One channel: its
-// line as it always was, white. Two: each channel's line in its colour, then the
-// pair's; the channel lines leave out the period, so all three stay left of the
-// time-scope and trigger labels at the window's design size.
-void DrawReadout(Program& program, BMFast& bitmap, std::int32_t left) {
+// The readout's strips rendered afresh when they are due: every ReadoutInterval, or
+// at once when the number of lines changes. One channel: its line as it always
+// was, white. Two: each channel's line in its colour, then the pair's; the channel
+// lines leave out the period, so all three stay left of the time-scope and trigger
+// labels at the window's design size.
+void RenderReadout(Program& program) {
     const bool two = ReadoutHasTwoChannels(program);
-    if (program.ReadoutLine.Empty() || two != program.ReadoutTwoChannels ||
-        program.LastTick - program.ReadoutTick >= ReadoutInterval) {
-        const std::vector<std::string> lines = ReadoutLines(program);
-        // The volt labels' font: the line fits between the axis and the
-        // time-scope label at the window's design size.
-        const std::int32_t font = BitmapCanvas::DefaultFontHeight;
-        if (two) {
-            program.ReadoutLine.Set(lines[0], font, program.BackColor, Channel1Color);
-            program.ReadoutLine2.Set(lines[1], font, program.BackColor, Channel2Color);
-            program.ReadoutPairLine.Set(lines[2], font, program.BackColor, PairTextColor);
-        } else {
-            program.ReadoutLine.Set(lines[0], font, program.BackColor);
-        }
-        program.ReadoutTwoChannels = two;
-        program.ReadoutTick = program.LastTick;
-    }
-    program.ReadoutLine.CopyTo(bitmap, left + 6, 10);
+    if (!program.ReadoutLine.Empty() && two == program.ReadoutTwoChannels &&
+        program.LastTick - program.ReadoutTick < ReadoutInterval)
+        return;
+    const std::vector<std::string> lines = ReadoutLines(program);
+    // The volt labels' font: the line fits between the axis and the time-scope
+    // label at the window's design size.
+    const std::int32_t font = BitmapCanvas::DefaultFontHeight;
     if (two) {
-        program.ReadoutLine2.CopyTo(bitmap, left + 6, 10 + ReadoutRowHeight);
-        program.ReadoutPairLine.CopyTo(bitmap, left + 6, 10 + 2 * ReadoutRowHeight);
+        program.ReadoutLine.Set(lines[0], font, program.BackColor, Channel1Color);
+        program.ReadoutLine2.Set(lines[1], font, program.BackColor, Channel2Color);
+        program.ReadoutPairLine.Set(lines[2], font, program.BackColor, PairTextColor);
+    } else {
+        program.ReadoutLine.Set(lines[0], font, program.BackColor);
     }
+    program.ReadoutTwoChannels = two;
+    program.ReadoutTick = program.LastTick;
 }
 
 }  // namespace
@@ -203,6 +193,30 @@ std::int32_t ReadoutRows(const Program& program) {
     return ReadoutHasTwoChannels(program) ? 3 : 1;
 }
 
+bool ReadoutShownNow(const Program& program) {
+    return program.ReadoutShown && (program.Mode == OperatingMode::ScopeRunning ||
+                                    program.Mode == OperatingMode::ShowingRecording ||
+                                    program.Mode == OperatingMode::ScopeStopped);
+}
+
+std::int32_t ReadoutWidth(Program& program) {
+    RenderReadout(program);
+    std::int32_t width = program.ReadoutLine.Width();
+    if (program.ReadoutTwoChannels) {
+        width = std::max({width, program.ReadoutLine2.Width(), program.ReadoutPairLine.Width()});
+    }
+    return width;
+}
+
+void DrawReadoutAt(Program& program, BMFast& bitmap, std::int32_t x, std::int32_t y) {
+    RenderReadout(program);
+    program.ReadoutLine.CopyTo(bitmap, x, y);
+    if (program.ReadoutTwoChannels) {
+        program.ReadoutLine2.CopyTo(bitmap, x, y + ReadoutRowHeight);
+        program.ReadoutPairLine.CopyTo(bitmap, x, y + 2 * ReadoutRowHeight);
+    }
+}
+
 void DrawMeasureLayer(Program& program) {
     const bool trigger = TriggerShown(program);
     const bool readout = ReadoutShownNow(program);
@@ -225,5 +239,6 @@ void DrawMeasureLayer(Program& program) {
                 : bitmap.Width - 150;
         program.TriggerLabel.CopyTo(bitmap, labelX, 10 + program.TriggerLabel.Height());
     }
-    if (readout) DrawReadout(program, bitmap, left);
+    // At the grid's top left.
+    if (readout) DrawReadoutAt(program, bitmap, left + 6, 10);
 }

@@ -8,6 +8,7 @@
 
 #include "measure/channel_pair.h"
 
+class BMFast;
 struct Program;
 
 // The screen's measurements in the Y-scope's volts, and the readout line.
@@ -50,6 +51,15 @@ std::vector<std::string> ReadoutLines(const Program& program);
 std::int32_t ReadoutRows(const Program& program);
 // The height of one of the readout's rows, in pixels.
 constexpr std::int32_t ReadoutRowHeight = 14;
+
+// The readout is switched on and the mode shows it.
+bool ReadoutShownNow(const Program& program);
+// The widest of the readout's lines, in pixels, as DrawReadoutAt draws them now.
+std::int32_t ReadoutWidth(Program& program);
+// Draws the readout's lines below one another, ReadoutRowHeight apart, the first
+// with its top left corner at (x, y). Their text is measured afresh every
+// ReadoutInterval, and at once when the number of lines changes.
+void DrawReadoutAt(Program& program, BMFast& bitmap, std::int32_t x, std::int32_t y);
 
 // The trigger's level marker and state, and the readout line, as far as they are
 // switched on and the mode shows them; drawn over the frame in DrawBitmap.

@@ -42,6 +42,7 @@ void StartOscBtnClick(Program& program) {
     form.ProgressBar1.SetPosition(0);
     form.ShowBtn.SetEnabled(false);
     program.RecordedSeconds = 0.0;
+    program.ScopeRingStarting = true;
     // An input that went away is looked for again at once.
     if (program.InputLost) {
         RetryInputNow(program);

@@ -47,6 +47,9 @@ struct ChannelValues {
     std::vector<std::int16_t> FrameSplit2;
     // The scope's last ring had two channels (a recording in between leaves it set).
     bool ScopeRingHadChannel2 = false;
+    // The live scope is starting: its first ring says why channel 2 is missing when
+    // it is wanted and the input cannot give it (the wish kept from the last run).
+    bool ScopeRingStarting = false;
     // A line about channel 2 that the scope's frames show for a while (it is
     // unavailable, or was lost), and the tick from which it shows.
     std::string ChannelNotice;

@@ -1,6 +1,7 @@
 #include "program/scope/two_channels.h"
 
 #include <cstring>
+#include <utility>
 
 #include "program/measure/trigger.h"
 #include "program/recording/status_text.h"
@@ -28,9 +29,18 @@ bool InputHasTwoChannels(const AudioDevices& audio) {
     return audio.CaptureDevice && audio.CaptureCaps.dwChannels >= 2;
 }
 
+bool Channel2Unavailable(const Program& program) {
+    if (!program.Channel2Wanted) return false;
+    if (!InputHasTwoChannels(program.Audio)) return true;
+    return program.Mode == OperatingMode::ScopeRunning && !program.Channel2Active;
+}
+
 void ShowChannelNotice(Program& program, const std::string& text) {
     program.ChannelNotice = text;
-    program.ChannelNoticeTick = program.LastTick;
+    // Before the first tick (the scope starting with the program) the clock tells
+    // the time, so the notice lasts its full time from now.
+    program.ChannelNoticeTick =
+        program.LastTick != 0 ? program.LastTick : program.Services.Ticks.GetTickCount();
     ShowStatusText(program, text);
 }
 
@@ -97,10 +107,15 @@ void OpenScopeRing(Program& program, double seconds, HRESULT& result) {
     if (two) ProvideScopeBuffer2(program);
     program.Channel2Active = two;
     const bool lost = program.ScopeRingHadChannel2 && !two && program.Channel2Wanted;
+    // A start on an input without channel 2 says so once, as key 2 would; a start
+    // that loses the channel 2 of the ring before says that instead.
+    const bool missing = std::exchange(program.ScopeRingStarting, false) && !lost && !two &&
+                         program.Channel2Wanted && result == DS_OK;
     program.ScopeRingHadChannel2 = two;
     if (two != wasActive || audio.CaptureRingFormat.nChannels != channelsBefore)
         DropHeldSamples(program);
     if (lost) ShowChannelNotice(program, Channel2LostText);
+    if (missing) ShowChannelNotice(program, OneChannelInputText);
 }
 
 CaptureRingKind RecordingRing(const Program& program) {

@@ -24,6 +24,9 @@ constexpr std::uint32_t ChannelNoticeMilliseconds = 3000;
 
 // The input in use has a second channel.
 bool InputHasTwoChannels(const AudioDevices& audio);
+// Channel 2 is wanted but cannot be shown: the input in use has one channel (or
+// there is none), or the running scope's input refused two.
+bool Channel2Unavailable(const Program& program);
 // Key 2: shows or hides channel 2. On a one-channel input the wish is kept (a
 // two-channel input found later gets it) and a line says why nothing shows. The
 // running scope reopens its ring at once; during a recording only the drawing
@@ -42,7 +45,8 @@ std::string NameTriggerSource(const Program& program, std::string text);
 // channel 2 is wanted and the input has them, else in one. When the format
 // changes, what is held is dropped, so no frame of one format is read as the
 // other; losing channel 2 (the input changed, or it refused two channels) puts
-// a line on screen.
+// a line on screen, and so does the first ring of a start (ScopeRingStarting)
+// that cannot give the channel 2 wanted.
 void OpenScopeRing(Program& program, double seconds, HRESULT& result);
 // The ring for a recording: mono, of the input's first channel while channel 2 is shown.
 CaptureRingKind RecordingRing(const Program& program);

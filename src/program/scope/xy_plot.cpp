@@ -10,6 +10,7 @@
 #include "program/scope/trace.h"
 #include "program/scope/volt_scale.h"
 #include "program/scope/xy_persistence.h"
+#include "program/scope/xy_readout.h"
 #include "program/shell/program.h"
 #include "support/fixed_text.h"
 
@@ -49,7 +50,7 @@ void DrawXyGrid(Program& program, const XySquare& square) {
     for (const std::int32_t i : {-10, -5, 0, 5, 10}) {
         const std::string text = i == 0 ? "0" : FixedText(i * labelUnit, 2);
         const std::int32_t offset = i * square.Step;
-        canvas->TextOut(square.CentreX - reach - 34, square.CentreY - offset - halfHeight, text);
+        canvas->TextOut(XyVoltLabelsLeft(square), square.CentreY - offset - halfHeight, text);
         canvas->TextOut(square.CentreX + offset - 10, square.CentreY + reach + 4, text);
     }
     canvas->TextOut(square.CentreX + reach + 6, square.CentreY - halfHeight, "1");
@@ -116,6 +117,10 @@ XySquare XyPlotSquare(const Program& program) {
     return square;
 }
 
+std::int32_t XyVoltLabelsLeft(const XySquare& square) {
+    return square.CentreX - 10 * square.Step - 34;
+}
+
 void ComposeXyFrame(Program& program) {
     DrawingState& drawing = program.Drawing;
     if (!drawing.DrawBitmap) return;
@@ -145,6 +150,7 @@ void ComposeXyFrame(Program& program) {
         if (program.XyFadeSide != 0) ClearXyFade(program);
         if (shown > 0) DrawNewestFigure(program, square, across, up);
     }
+    DrawXyReadout(program, square);
     DrawSoundLostMark(program);
 }
 

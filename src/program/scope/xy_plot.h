@@ -21,6 +21,8 @@ struct XySquare {
 // XY is drawn now: asked for, channel 2 delivered, in the live scope's scope view.
 bool XyPlotShown(const Program& program);
 XySquare XyPlotSquare(const Program& program);
+// The left edge of channel 2's volt labels, the leftmost thing the XY grid draws.
+std::int32_t XyVoltLabelsLeft(const XySquare& square);
 // Composes the XY frame in DrawBitmap: its own grid (kept in GridBitmap while XY
 // stays on), the faded figures of the frames before, and the newest figure.
 void ComposeXyFrame(Program& program);
