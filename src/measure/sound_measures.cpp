@@ -11,42 +11,29 @@
 
 namespace {
 
-// The crossings a scan found: how many, the first and the last.
-struct CrossingTally {
+// The crossings a scan found: how many, the first and the last, by their places
+// between samples or by sample index.
+template <typename Place>
+struct Tally {
     std::uint64_t Count = 0;
-    double First = 0.0;
-    double Last = 0.0;
-    void Add(double position) {
-        Last = position;
-        if (Count == 0) First = position;
+    Place First = 0;
+    Place Last = 0;
+    void Add(Place place) {
+        Last = place;
+        if (Count == 0) First = place;
         ++Count;
     }
     // Those of a later part of the sound.
-    void Add(const CrossingTally& later) {
+    template <typename Later>
+    void Add(const Later& later) {
         if (later.Count == 0) return;
         if (Count == 0) First = later.First;
         Last = later.Last;
         Count += later.Count;
     }
 };
-
-// The crossings a scan found by sample index: how many, the first and the last.
-struct IndexTally {
-    std::uint64_t Count = 0;
-    std::size_t First = 0;
-    std::size_t Last = 0;
-    void Add(std::size_t index) {
-        Last = index;
-        if (Count == 0) First = index;
-        ++Count;
-    }
-    void Add(const ReplayedCrossings& later) {
-        if (later.Count == 0) return;
-        if (Count == 0) First = later.First;
-        Last = later.Last;
-        Count += later.Count;
-    }
-};
+using CrossingTally = Tally<double>;
+using IndexTally = Tally<std::size_t>;
 
 // A stretch of a piece over which the first pass kept the crossing events for
 // thresholds in one set of bands; incomplete when the room for events ran out.
@@ -87,8 +74,8 @@ std::size_t EventRoomFor(std::size_t count) {
 }
 
 // The extremes of all the pieces so far, as the pieces' first passes find them
-// side by side. Any pair read from here serves as thresholds to scan ahead with:
-// what is kept of a scan is checked against the final extremes.
+// side by side. Any pair read from here serves to set the bands of the events by:
+// what is kept of them is checked against the final extremes.
 class SharedExtremes {
   public:
     // Widens the extremes to take in [min, max]; the extremes so far.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "measure/crossings.h"
+#include "test_sounds.h"
 
 namespace {
 
@@ -52,16 +53,8 @@ std::vector<std::int16_t> Triangle(int low, int high, std::size_t count) {
 // (every threshold moves the crossing), on noise that wanders through the bands,
 // on a signal held at a band's edges, and recorded in blocks of any length.
 TEST(CrossingEvents, ReplayEqualsAScanOfEverySampleForAnyThresholdsInTheBands) {
-    std::uint32_t state = 11;
-    auto noise = [&state](int size) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>(state >> 16) % (2 * size + 1) - size;
-    };
-    struct Case {
-        const char* name;
-        std::vector<std::int16_t> sound;
-    };
-    std::vector<Case> cases;
+    TestNoise noise(11);
+    std::vector<NamedSound> cases;
     cases.push_back({"slope of one", Triangle(-400, 400, 6000)});
     std::vector<std::int16_t> noisy(8000);
     for (std::size_t i = 0; i < noisy.size(); ++i) {
@@ -89,7 +82,7 @@ TEST(CrossingEvents, ReplayEqualsAScanOfEverySampleForAnyThresholdsInTheBands) {
             finals.emplace_back(bands.ArmLow + other, bands.ReachLow + t);
         }
     }
-    for (const Case& c : cases) {
+    for (const NamedSound& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
             for (const bool surelyUnarmed : {true, false}) {

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "test_sounds.h"
+
 namespace {
 
 std::vector<std::int16_t> Sine(double hertz, double rate, double peak, std::size_t count,
@@ -201,19 +203,11 @@ namespace {
 
 // The one-pass measure against the two passes it replaces, bit for bit, on sounds
 // whose extremes settle at once, late, at the very end, or keep growing, and on
-// one whose scan ahead never arms after the last change.
+// one whose final arming level is never reached after the last change.
 TEST(OnePassMeasure, SameFiguresAsTheTwoPasses) {
     constexpr double Rate = 48000;
-    std::uint32_t state = 11;
-    auto noise = [&state](int size) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>(state >> 16) % (2 * size + 1) - size;
-    };
-    struct Case {
-        const char* name;
-        std::vector<std::int16_t> sound;
-    };
-    std::vector<Case> cases;
+    TestNoise noise(11);
+    std::vector<NamedSound> cases;
     cases.push_back({"steady sine", Sine(1000, Rate, 16000, 200'000)});
     std::vector<std::int16_t> clickLate = Sine(440, Rate, 9000, 300'000);
     clickLate[250'001] = 30000;
@@ -238,7 +232,7 @@ TEST(OnePassMeasure, SameFiguresAsTheTwoPasses) {
     cases.push_back({"short", {5, -300, 700, -900, 1200, -4}});
     cases.push_back({"quiet", Sine(440, Rate, 20, 50'000)});
     cases.push_back({"no sound", {}});
-    for (const Case& c : cases) {
+    for (const NamedSound& c : cases) {
         SCOPED_TRACE(c.name);
         const SoundMeasures once = MeasureSound(c.sound);
         const auto levels = MeasureLevels(c.sound);

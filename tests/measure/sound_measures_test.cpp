@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_sounds.h"
+
 namespace {
 
 std::vector<std::int16_t> Sine(double hertz, double peak, std::size_t count, double offset = 0.0) {
@@ -68,16 +70,8 @@ bool SideBySide(std::span<const std::function<void()>> tasks) {
 // pieces than there are periods; one after another, last first, and side by side
 // on threads.
 TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
-    std::uint32_t state = 5;
-    auto noise = [&state](int size) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>(state >> 16) % (2 * size + 1) - size;
-    };
-    struct Case {
-        const char* name;
-        std::vector<std::int16_t> sound;
-    };
-    std::vector<Case> cases;
+    TestNoise noise(5);
+    std::vector<NamedSound> cases;
     cases.push_back({"steady sine", Sine(1000, 16000, 100'000)});
     std::vector<std::int16_t> held = Sine(300, 12000, 30'000);
     held.insert(held.end(), 40'000, std::int16_t{11000});
@@ -116,7 +110,7 @@ TEST(SoundInPieces, SameCrossingsWhereverTheCutsFall) {
     std::vector<std::int16_t> whiteNoise(100'000);
     for (std::int16_t& sample : whiteNoise) sample = static_cast<std::int16_t>(noise(30000));
     cases.push_back({"white noise", whiteNoise});
-    for (const Case& c : cases) {
+    for (const NamedSound& c : cases) {
         SCOPED_TRACE(c.name);
         const Expected expected = EverySample(c.sound);
         using Runner = bool (*)(std::span<const std::function<void()>>);

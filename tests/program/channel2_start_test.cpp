@@ -39,13 +39,8 @@ class Channel2AtStartTest : public ProgramFixture, public testing::WithParamInte
 
     // The notice where the frames show it: two rows below the readout's first.
     bool NoticeOnFrame() const {
-        BMFast scratch;
-        scratch.Init(2, 2, 4);
-        scratch.Canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
-        const std::int32_t height = scratch.Canvas->TextHeight(OneChannelInputText);
-        const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
-        return FrameShowsText(*program.Drawing.DrawBitmap, left + 6, 10 + 2 * height,
-                              OneChannelInputText, BitmapCanvas::DefaultFontHeight);
+        return ScopeLineShows(*program.Drawing.DrawBitmap, program.Drawing.ClipRect.Width,
+                              program.TraceWidth, OneChannelInputText, 2);
     }
 };
 

@@ -41,13 +41,8 @@ class LostSoundTest : public RecorderFixture {
 
     // The mark where it stands: below the readout's row, in the volt labels' font.
     bool MarkShown() const {
-        BMFast scratch;
-        scratch.Init(2, 2, 4);
-        scratch.Canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
-        const std::int32_t height = scratch.Canvas->TextHeight(SoundLostText);
-        const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
-        return FrameShowsText(*program.Drawing.DrawBitmap, left + 6, 10 + height, SoundLostText,
-                              BitmapCanvas::DefaultFontHeight);
+        return ScopeLineShows(*program.Drawing.DrawBitmap, program.Drawing.ClipRect.Width,
+                              program.TraceWidth, SoundLostText, 1);
     }
 };
 
