@@ -182,8 +182,8 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
     std::vector<Piece> parts(count);
     for (std::size_t i = 0; i < count; ++i) {
         Piece& piece = parts[i];
-        piece.Begin = sound.size() * i / count;
-        piece.End = sound.size() * (i + 1) / count;
+        piece.Begin = PieceStart(sound.size(), count, i);
+        piece.End = PieceStart(sound.size(), count, i + 1);
         piece.EventRoom = EventRoomFor(piece.End - piece.Begin);
         piece.Events = std::make_unique_for_overwrite<CrossingEvent[]>(piece.EventRoom);
         // A steady signal needs one epoch; one whose extremes keep growing, a few

@@ -35,6 +35,12 @@ struct SoundMeasures {
     std::optional<double> Hertz(double sampleRate) const;
 };
 
+// Where MeasureSoundInPieces cuts a sound of `count` samples into `pieces` pieces:
+// the first sample of piece number `piece` (`pieces` gives the end).
+constexpr std::size_t PieceStart(std::size_t count, std::size_t pieces, std::size_t piece) {
+    return count * piece / pieces;
+}
+
 // On this thread, in one piece.
 SoundMeasures MeasureSound(std::span<const std::int16_t> sound);
 

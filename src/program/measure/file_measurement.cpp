@@ -89,7 +89,7 @@ bool RunOnWorkers(std::span<const std::function<void()>> tasks, std::vector<Late
 // The piece of a sound of `count` samples cut into `pieces` that holds sample `index`.
 std::size_t PieceHolding(std::size_t index, std::size_t count, std::size_t pieces) {
     std::size_t piece = 0;
-    while (piece + 1 < pieces && count * (piece + 1) / pieces <= index) ++piece;
+    while (piece + 1 < pieces && PieceStart(count, pieces, piece + 1) <= index) ++piece;
     return piece;
 }
 
@@ -108,7 +108,7 @@ int DistortionSizeFor(std::size_t count) {
 struct DistortionBlock {
     std::size_t Start = 0;
     std::vector<std::int16_t> Samples;
-    Spectrum Power;
+    Spectrum Measured;
     std::string Failure;
 };
 
@@ -129,7 +129,7 @@ std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
 void TakeSpectrum(FftPlanCache& plans, std::mutex& plansInUse, DistortionBlock& block) {
     try {
         const std::lock_guard lock(plansInUse);
-        block.Power = ComputeSpectrum(plans, block.Samples, 1.0,
+        block.Measured = ComputeSpectrum(plans, block.Samples, 1.0,
                                          static_cast<int>(block.Samples.size()),
                                          WindowKind::BlackmanHarris);
     } catch (const std::exception& error) {
@@ -153,11 +153,11 @@ std::optional<SineDistortion> MeasureDistortion(const std::vector<DistortionBloc
     for (const DistortionBlock& block : blocks) {
         if (!block.Failure.empty()) throw std::runtime_error(block.Failure);
     }
-    Spectrum mean = blocks.front().Power;
+    Spectrum mean = blocks.front().Measured;
     std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
     for (const DistortionBlock& block : blocks) {
         for (std::size_t bin = 0; bin < mean.Amplitude.size(); ++bin) {
-            mean.Amplitude[bin] += block.Power.Amplitude[bin] * block.Power.Amplitude[bin];
+            mean.Amplitude[bin] += block.Measured.Amplitude[bin] * block.Measured.Amplitude[bin];
         }
     }
     for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / blocks.size());

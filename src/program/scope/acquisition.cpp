@@ -49,6 +49,9 @@ void StartOscBtnClick(Program& program) {
     } else {
         ApplyTimeBase(program);
     }
+    // A start whose input could not be found opened no ring: the next ring, opened
+    // later, is not a start's.
+    program.ScopeRingStarting = false;
     UpdateControlPanel(program);
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // One pixel column's reach: rows Lo..Hi of column X, inside the bitmap.
 struct ColumnSpan {
     std::int32_t X;

@@ -37,10 +37,9 @@ bool Channel2Unavailable(const Program& program) {
 
 void ShowChannelNotice(Program& program, const std::string& text) {
     program.ChannelNotice = text;
-    // Before the first tick (the scope starting with the program) the clock tells
-    // the time, so the notice lasts its full time from now.
-    program.ChannelNoticeTick =
-        program.LastTick != 0 ? program.LastTick : program.Services.Ticks.GetTickCount();
+    // From the clock's time now: a notice can come before the first tick (the scope
+    // starting with the program), when the tick before tells no time at all.
+    program.ChannelNoticeTick = program.Services.Ticks.GetTickCount();
     ShowStatusText(program, text);
 }
 
