@@ -1,26 +1,20 @@
-// The program entry: one application, one main window, the message loop, and the
-// release of the sound objects on the way out. The support library (error window,
-// process launcher, About box) and the desktop's URL opener serve the window. The
-// conventional options (--help, --version, --measure) are read first, before Qt,
-// so that they need no display.
-#include <QApplication>
+// The command: what runs without a window (--measure, --help, --version and the
+// usage errors) is done here, before any of Qt is loaded, so a script's measurement
+// starts at once and needs no display. Every other command line starts the window:
+// the window program takes over this process with the same words.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "audio/api/sound_layer.h"
-#include "audio/create_sound_system.h"
 #include "program/measure/measure_command.h"
 #include "program/shell/early_options.h"
-#include "program/shell/start_up.h"
-#include "support/modal_runner.h"
+#include "support/help_page.h"
 #include "support/program_version.h"
-#include "support/qt_dialogs.h"
-#include "support/qt_settings_store.h"
-#include "support/support_library.h"
-#include "support/url_opener.h"
+#include "support/window_program.h"
 
 int main(int argc, char** argv) {
     const EarlyOptions early =
@@ -29,29 +23,9 @@ int main(int argc, char** argv) {
         return RunMeasureCommand(early.MeasureFiles, early.Json, std::cout, std::cerr);
     if (early.Action != EarlyAction::Run) return ReportEarlyOptions(early, std::cout, std::cerr);
 
-    QApplication application(argc, argv);
-    std::unique_ptr<SoundSystem> sound = CreateSoundSystem();
-    SystemClock clock;
-    ExecModalRunner modalRunner;
-    QtDialogs dialogs(modalRunner);
-    SupportLibrary support(modalRunner);
-    DesktopUrlOpener opener;
-    // Read before the window exists; a file that cannot be read or written leaves
-    // the defaults and a message, never a failed start.
-    QtSettingsStore settings(DefaultSettingsFilePath(), early.ResetSettings, std::cerr);
-    Program program({clock, dialogs, *sound, support.AboutWindow, support.About, opener});
-    program.Settings = &settings;
-    program.CommandLine.assign(argv, argv + argc);
-
-    int exitCode = 0;
-    {
-        TForm1 form(program);
-        form.Create();
-        if (!program.TerminateRequested) {
-            form.show();
-            exitCode = QApplication::exec();
-        }
-    }
-    ShutDown(program);
-    return exitCode;
+    const std::filesystem::path window = WindowProgramPath(ExecutableDirectory());
+    ::execv(window.c_str(), argv);
+    std::cerr << "oscilloscope: cannot start the window program " << window.string() << ": "
+              << std::strerror(errno) << '\n';
+    return 1;
 }

@@ -1,8 +1,10 @@
 #include "measure/sound_measures.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
-#include <memory>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -52,7 +54,7 @@ struct Piece {
     std::size_t End = 0;
     // The first pass: its levels and its crossing events, in epochs.
     LevelSums Sums;
-    std::unique_ptr<CrossingEvent[]> Events;
+    CrossingEvent* Events = nullptr;
     std::size_t EventRoom = 0;
     std::vector<Epoch> Epochs;
     // The second pass, with the final thresholds, from the piece's start unarmed:
@@ -65,13 +67,39 @@ struct Piece {
 
 // Room for the events of a piece of `count` samples: a steady signal of some 40
 // samples a period or more fits it; above that, or past a megabyte of events a
-// piece, the piece is scanned again instead. The room is taken from the system
-// untouched, so what goes unused costs no memory.
+// piece, the piece is scanned again instead.
 std::size_t EventRoomFor(std::size_t count) {
     constexpr std::size_t MostEvents = std::size_t{1} << 17;
     if (count > UINT32_MAX) return 0;
     return std::min(count / 32 + 64, MostEvents);
 }
+
+// The room for the events of all the pieces, in one mapping taken from the system
+// untouched: what goes unused costs no memory, and large pages spare the most of
+// the page faults of what is written (one a 2 MiB rather than one a 4 KiB).
+class EventArena {
+  public:
+    explicit EventArena(std::size_t count) : bytes_(count * sizeof(CrossingEvent)) {
+        if (bytes_ == 0) return;
+        void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+        // Only advice: refused, the ordinary pages work as well.
+        ::madvise(memory, bytes_, MADV_HUGEPAGE);
+        events_ = static_cast<CrossingEvent*>(memory);
+    }
+    ~EventArena() {
+        if (events_ != nullptr) ::munmap(events_, bytes_);
+    }
+    EventArena(const EventArena&) = delete;
+    EventArena& operator=(const EventArena&) = delete;
+
+    CrossingEvent* Events() const { return events_; }
+
+  private:
+    std::size_t bytes_ = 0;
+    CrossingEvent* events_ = nullptr;
+};
 
 // The extremes of all the pieces so far, as the pieces' first passes find them
 // side by side. Any pair read from here serves to set the bands of the events by:
@@ -119,7 +147,7 @@ void RecordEvents(std::span<const std::int16_t> sound, SharedExtremes& extremes,
             epoch.EndEvent = used;
             // At the piece's start the scan is unarmed whatever its thresholds.
             recorder.emplace(epoch.Bands, start == piece.Begin, piece.Begin,
-                             piece.Events.get() + used, piece.EventRoom - used);
+                             piece.Events + used, piece.EventRoom - used);
         }
         Epoch& epoch = piece.Epochs.back();
         if (epoch.Complete) {
@@ -139,7 +167,7 @@ void Settle(std::span<const std::int16_t> sound, const SignalLevels& levels, Pie
     IndexTally found;
     for (const Epoch& epoch : piece.Epochs) {
         if (epoch.Complete && epoch.Bands.Hold(armBelow, reachAt)) {
-            const std::span<const CrossingEvent> events(piece.Events.get() + epoch.FirstEvent,
+            const std::span<const CrossingEvent> events(piece.Events + epoch.FirstEvent,
                                                         epoch.EndEvent - epoch.FirstEvent);
             const ReplayedCrossings replayed =
                 ReplayCrossingEvents(events, piece.Begin, armBelow, reachAt, arm.Armed());
@@ -180,12 +208,18 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
                                                   std::size_t pieces, const TaskRunner& run) {
     const std::size_t count = std::clamp<std::size_t>(pieces, 1, std::max<std::size_t>(sound.size(), 1));
     std::vector<Piece> parts(count);
+    std::size_t rooms = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Piece& piece = parts[i];
         piece.Begin = PieceStart(sound.size(), count, i);
         piece.End = PieceStart(sound.size(), count, i + 1);
         piece.EventRoom = EventRoomFor(piece.End - piece.Begin);
-        piece.Events = std::make_unique_for_overwrite<CrossingEvent[]>(piece.EventRoom);
+        rooms += piece.EventRoom;
+    }
+    const EventArena arena(rooms);
+    for (std::size_t i = 0, used = 0; i < count; used += parts[i].EventRoom, ++i) {
+        Piece& piece = parts[i];
+        piece.Events = arena.Events() + used;
         // A steady signal needs one epoch; one whose extremes keep growing, a few
         // each time they double.
         piece.Epochs.reserve(64);

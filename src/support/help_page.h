@@ -10,8 +10,8 @@
 // The path of the help page on a help host.
 inline constexpr char HelpPagePath[] = "/p/s/oscilloscope/oscilloscope.htm";
 
-// The installed help page, relative to the directory of the installed executable
-// (../share/oscilloscope/help/index.html under the usual layout).
+// The installed help page, relative to the directory of the installed window
+// program (../../share/oscilloscope/help/index.html under the usual layout).
 std::string_view InstalledHelpPageFromExecutable();
 
 // The directory of the running executable, as the system names it (no letter

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -52,6 +54,16 @@ MappedSound::~MappedSound() {
 std::span<const std::uint8_t> MappedSound::Bytes() const {
     if (base_ == nullptr) return {};
     return {static_cast<const std::uint8_t*>(base_) + lead_, bytes_};
+}
+
+void ReleaseMappedPages(std::span<const std::byte> bytes) {
+    if constexpr (std::endian::native != std::endian::little) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t begin = (first + page - 1) / page * page;
+    const std::uintptr_t end = (first + bytes.size()) / page * page;
+    // The pages are the file's and were only read: dropping them loses nothing.
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 namespace {

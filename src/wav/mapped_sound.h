@@ -28,6 +28,13 @@ class MappedSound {
     std::size_t bytes_ = 0;
 };
 
+// Lets the pages wholly inside `bytes`, a part of the sound that ReadWavFileMapped
+// gives, go from this process's memory: a later read maps them again from the file
+// (from the page cache, as a rule), so a pass over a long file holds only the pages
+// it has in hand. On a host that is not little-endian that sound is in ordinary
+// memory, and nothing is let go.
+void ReleaseMappedPages(std::span<const std::byte> bytes);
+
 // Runs `pass`, which reads mapped memory; false when the file behind it was cut
 // short under it (the read of a page beyond the new end was stopped, and `pass`
 // did not finish). `pass` must hold no object with a destructor of its own on its

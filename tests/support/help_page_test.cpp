@@ -1,4 +1,5 @@
 #include "support/help_page.h"
+#include "support/window_program.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,10 @@ TEST(FileUrlTest, EncodesEverythingButUnreservedCharactersAndSlashes) {
 TEST(HelpPageAddressTest, InstalledPageThenSourceTreePageThenWebPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A prefix laid out as an install makes it, in a directory with a blank.
+    // A prefix laid out as an install makes it, in a directory with a blank; the
+    // page is found from the window program's directory.
     const fs::path prefix = fs::path(dir.path().toStdString()) / "My Prefix";
-    const fs::path bin = prefix / "bin";
+    const fs::path bin = prefix / "libexec" / "oscilloscope";
     fs::create_directories(bin);
     const fs::path installedPage = (bin / InstalledHelpPageFromExecutable()).lexically_normal();
     ASSERT_TRUE(installedPage.string().starts_with(prefix.string() + "/")) << installedPage;
@@ -47,6 +49,21 @@ TEST(HelpPageAddressTest, InstalledPageThenSourceTreePageThenWebPage) {
     EXPECT_EQ(HelpPageAddress("", bin), FileUrl(installedPage));
     EXPECT_EQ(HelpPageAddress("help.test", bin),
               "https://help.test/p/s/oscilloscope/oscilloscope.htm");
+}
+
+// The command starts the installed window program when an install laid it out,
+// and the one built beside it otherwise (a run from the build tree).
+TEST(WindowProgramTest, InstalledThenBesideTheCommand) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path prefix = fs::path(dir.path().toStdString()) / "My Prefix";
+    const fs::path bin = prefix / "bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(WindowProgramPath(bin), bin / "oscilloscope-window");
+    const fs::path installed = prefix / "libexec" / "oscilloscope" / "oscilloscope-window";
+    fs::create_directories(installed.parent_path());
+    std::ofstream(installed) << "#!/bin/sh\n";
+    EXPECT_EQ(WindowProgramPath(bin), installed);
 }
 
 TEST(HelpPageAddressTest, ExecutableDirectoryIsTheRunningProgramsOwn) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program with no display at all: --help, -h and --version print and
 # exit 0, an unknown --option gives a usage error on stderr and exit 2, all before
-# any window or audio server is needed.
+# any window or audio server is needed; the command loads no Qt, and says so when
+# its window program is missing.
 # Usage: command_line_check.sh <oscilloscope> <expected version>
 set -uo pipefail
 program="${1:?usage: command_line_check.sh <oscilloscope> <version>}"
@@ -51,6 +52,22 @@ expect "an unknown option prints nothing on stdout" test -z "$out"
 # need one, the window does (this shows the runs above really had no display).
 run R 44100
 expect "the window needs a display" test "$status" -ne 0
+
+# The command loads no Qt: what runs without a window starts at once, and the
+# window is the window program's, started in the command's place.
+if LC_ALL=C readelf -d "$program" | grep -q 'NEEDED.*libQt'; then
+  echo "FAIL: the command loads Qt"; LC_ALL=C readelf -d "$program" | grep NEEDED
+  failed=1
+fi
+mkdir -p "$work/alone"
+cp "$program" "$work/alone/oscilloscope"
+program="$work/alone/oscilloscope"
+run --version
+expect "--version needs no window program" test "$out" = "oscilloscope $version"
+run R 44100
+expect "a command without its window program exits 1" test "$status" -eq 1
+expect "a command without its window program says so" \
+  contains "$err" "cannot start the window program $work/alone/oscilloscope-window"
 
 if [ "$failed" -eq 0 ]; then echo "command line: all checks passed"; fi
 exit "$failed"

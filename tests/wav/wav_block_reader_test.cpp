@@ -104,6 +104,29 @@ TEST_P(WavBlockReader, RefusedFilesSayWhy) {
     EXPECT_EQ(ReadInBlocks(cut).result.check, WavReadCheck::DataBeyondFile);
 }
 
+// Pages let go in the middle of a pass (a whole one, parts of two at the edges of
+// the span, and the span's end) read back as the file's samples: the pass over a
+// long file keeps its memory small without losing what it reads.
+TEST(WavMappedReader, PagesLetGoAreReadAgainFromTheFile) {
+    TempDir dir;
+    const auto path = dir.File("let-go.wav");
+    const std::size_t count = 4 * WavBlockSamples + 333;
+    const auto written = TestSound(count);
+    ASSERT_EQ(WriteWavFile(path, 48000, written), WavWriteStep::None);
+    std::vector<std::int16_t> before;
+    std::vector<std::int16_t> after;
+    const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
+        before.assign(sound.begin(), sound.end());
+        ReleaseMappedPages(std::as_bytes(sound.subspan(1001, 3 * WavBlockSamples)));
+        ReleaseMappedPages(std::as_bytes(sound.subspan(count - 5)));
+        after.assign(sound.begin(), sound.end());
+    });
+    ASSERT_TRUE(read.Accepted());
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(after.size() * 2, written.size());
+    EXPECT_EQ(std::memcmp(after.data(), written.data(), written.size()), 0);
+}
+
 // Another program cuts the file short while its mapped sound is being read: the
 // read of the pages past the new end is stopped and said, the program goes on.
 TEST(WavMappedReader, FileCutShortDuringThePassIsRefusedNotACrash) {

@@ -141,8 +141,9 @@ void TakeSpectrum(FftPlanCache& plans, std::mutex& plansInUse, DistortionBlock& 
 // reads the file's pages nothing that needs destroying is alive here.
 void MeasureBlock(FftPlanCache& plans, std::mutex& plansInUse,
                   std::span<const std::int16_t> sound, DistortionBlock& block) {
-    std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(block.Start), block.Samples.size(),
-                block.Samples.begin());
+    const auto samples = sound.subspan(block.Start, block.Samples.size());
+    std::copy(samples.begin(), samples.end(), block.Samples.begin());
+    ReleaseMappedPages(std::as_bytes(samples));
     TakeSpectrum(plans, plansInUse, block);
 }
 
@@ -207,8 +208,20 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
                 }
             });
         }
-        const TaskRunner run = [&later, &alongside](std::span<const std::function<void()>> tasks) {
-            return RunOnWorkers(tasks, later, alongside);
+        // Each pass over a piece lets the piece's pages go when it ends: the process
+        // holds the pages in hand, not the whole file.
+        const TaskRunner run = [&later, &alongside, sound](std::span<const std::function<void()>> tasks) {
+            std::vector<std::function<void()>> releasing;
+            for (std::size_t i = 0; i < tasks.size(); ++i) {
+                const std::size_t begin = PieceStart(sound.size(), tasks.size(), i);
+                const std::size_t end = PieceStart(sound.size(), tasks.size(), i + 1);
+                const auto piece = std::as_bytes(sound.subspan(begin, end - begin));
+                releasing.emplace_back([task = tasks[i], piece] {
+                    task();
+                    ReleaseMappedPages(piece);
+                });
+            }
+            return RunOnWorkers(releasing, later, alongside);
         };
         const std::optional<SoundMeasures> measured = MeasureSoundInPieces(sound, pieces, run);
         if (!measured) {
