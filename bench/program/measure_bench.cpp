@@ -2,9 +2,11 @@
 // 22,050 Hz (26,460,000 bytes) and at 190,000 Hz (228,000,000 bytes), the longest
 // recording. The goal is at least the speed of the disk: a ratio to cp near 1 or
 // below. Each iteration measures the file as the command does (MeasureWavFile: the
-// file's pages mapped into memory, a piece a processor measured on its own thread,
-// each piece scanned again with the final thresholds where its own scan did not
-// settle, and the distortion figures of 8 blocks), then copies it with cp. The files
+// file's pages mapped into memory, up to 64 pieces taken in the file's order by a
+// thread a processor, each piece's crossings counted right after its pass with the
+// thresholds found so far and again at the end where the final ones differ, each
+// piece's pages let go after its pass, and the distortion figures of 8 blocks), then
+// copies it with cp. The files
 // go to the folder named by OSC_WAV_BENCH_DIR, else to the current folder, and are
 // removed at the end. BM_MeasureSound times the pass over the sound alone, already
 // in memory, in one piece and in two.
@@ -15,10 +17,12 @@
 // costs a frame when the readout is measured again (four times a second).
 //
 // The whole command beside cat, from outside, warm and with the file's pages
-// dropped first (GNU dd's iflag=nocache with count=0 drops a file's cached pages):
-//   /usr/bin/time -f %e build/src/app/oscilloscope --measure long.wav
-//   /usr/bin/time -f %e cat long.wav > /dev/null
+// dropped first (GNU dd's iflag=nocache with count=0 drops a file's cached pages),
+// taken in turns so that the ratio holds while the machine's speed drifts:
 //   dd if=long.wav iflag=nocache count=0 status=none
+//   /usr/bin/time -f %e build/src/app/oscilloscope --measure long.wav
+//   dd if=long.wav iflag=nocache count=0 status=none
+//   /usr/bin/time -f %e cat long.wav > /dev/null
 #include <benchmark/benchmark.h>
 
 #include <cmath>
