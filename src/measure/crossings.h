@@ -116,16 +116,21 @@ class CrossingScanner {
     bool Armed() const { return arm_.Armed(); }
 
     // The crossing that a scan armed at the start of `block` would find before this
-    // one, unarmed, first arms: its index (counted as Scan counts), or none when
-    // there is none. After that crossing, or that arming, the two scans are the same.
-    std::optional<std::size_t> CrossingIfArmed(std::span<const std::int16_t> block) const {
+    // one, unarmed, first arms: its place, or none when there is none. `before` is
+    // the sample before the block's first. After that crossing, or that arming, the
+    // two scans are the same.
+    std::optional<double> CrossingIfArmed(std::span<const std::int16_t> block,
+                                          std::int16_t before) const {
         CrossingArm armed = arm_;
         armed.Arm();
         const std::size_t reach = armed.NextChange(block);
         if (reach == block.size() || arm_.NextChange(block.first(reach)) < reach) {
             return std::nullopt;
         }
-        return index_ + reach;
+        const double previous = reach > 0 ? block[reach - 1] : before;
+        const double rise = block[reach] - previous;
+        const double fraction = rise == 0.0 ? 1.0 : (level_ - previous) / rise;
+        return static_cast<double>(index_ + reach - 1) + fraction;
     }
 
     // Calls visit(position) for every crossing in `block`: the interpolated place

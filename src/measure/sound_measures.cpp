@@ -13,33 +13,13 @@
 
 namespace {
 
-// A crossing: the first sample at or past the level, and the one before it. Its
-// place between the two follows from the level, so it is found with thresholds
-// alone and placed once the final level is known.
-struct CrossingAt {
-    std::size_t Index = 0;
-    std::int16_t Before = 0;
-    std::int16_t After = 0;
-    // As CrossingPosition places it.
-    double Place(double level) const {
-        const double before = Before;
-        const double rise = static_cast<double>(After) - before;
-        const double fraction = rise == 0.0 ? 1.0 : (level - before) / rise;
-        return static_cast<double>(Index - 1) + fraction;
-    }
-};
-
-// The crossing at sample `index` of the sound (never its first).
-CrossingAt CrossingOf(std::span<const std::int16_t> sound, std::size_t index) {
-    return {index, sound[index - 1], sound[index]};
-}
-
-// The crossings a scan found: how many, the first and the last.
+// The crossings a scan found: how many, the first and the last, by their places
+// between samples or by sample index.
 template <typename Place>
 struct Tally {
     std::uint64_t Count = 0;
-    Place First{};
-    Place Last{};
+    Place First = 0;
+    Place Last = 0;
     void Add(Place place) {
         Last = place;
         if (Count == 0) First = place;
@@ -54,12 +34,8 @@ struct Tally {
         Count += later.Count;
     }
 };
-using CrossingTally = Tally<CrossingAt>;
+using CrossingTally = Tally<double>;
 using IndexTally = Tally<std::size_t>;
-
-// What the crossings of a piece depend on: the whole-sample thresholds of the
-// middle arm, (armBelow, reachAt).
-using Thresholds = std::pair<std::int64_t, std::int64_t>;
 
 // A stretch of a piece over which the first pass kept the crossing events for
 // thresholds in one set of bands; incomplete when the room for events ran out.
@@ -86,10 +62,7 @@ struct Piece {
     // found first had it started armed.
     CrossingTally Crossings;
     bool EndArmed = false;
-    std::optional<CrossingAt> CrossingIfArmed;
-    // The thresholds the second pass was made with, when it was made right after
-    // the first, with those of the extremes of all the pieces so far.
-    std::optional<Thresholds> SettledFor;
+    std::optional<double> CrossingIfArmed;
 };
 
 // Room for the events of a piece of `count` samples: a steady signal of some 40
@@ -144,13 +117,6 @@ class SharedExtremes {
         return {static_cast<std::int16_t>(std::min<std::int32_t>(low, min)),
                 static_cast<std::int16_t>(std::max<std::int32_t>(high, max))};
     }
-    // The extremes so far, as levels (what the crossings depend on).
-    SignalLevels Levels() const {
-        SignalLevels levels;
-        levels.Min = static_cast<std::int16_t>(min_.load(std::memory_order_relaxed));
-        levels.Max = static_cast<std::int16_t>(max_.load(std::memory_order_relaxed));
-        return levels;
-    }
 
   private:
     std::atomic<std::int32_t> min_{INT16_MAX};
@@ -193,12 +159,9 @@ void RecordEvents(std::span<const std::int16_t> sound, SharedExtremes& extremes,
     if (!piece.Epochs.empty()) piece.Epochs.back().End = piece.End;
 }
 
-// The second pass over a piece, with the thresholds of these levels: each epoch
-// whose bands hold them is replayed from its events, any other scanned again.
+// The second pass over a piece, with the final thresholds: each epoch whose bands
+// hold them is replayed from its events, any other scanned again.
 void Settle(std::span<const std::int16_t> sound, const SignalLevels& levels, Piece& piece) {
-    // What a second pass with other thresholds found goes.
-    piece.Crossings = {};
-    piece.CrossingIfArmed.reset();
     CrossingArm arm = FrequencyCount::MiddleArm(levels);
     const auto [armBelow, reachAt] = arm.RisingThresholds();
     IndexTally found;
@@ -221,44 +184,17 @@ void Settle(std::span<const std::int16_t> sound, const SignalLevels& levels, Pie
     piece.EndArmed = arm.Armed();
     // A crossing is never a piece's first sample (the scan starts unarmed), so the
     // sample before it is the sound's own, as in a scan of the whole sound.
+    const double level = FrequencyCount::MiddleLevel(levels);
     if (found.Count > 0) {
         piece.Crossings.Count = found.Count;
-        piece.Crossings.First = CrossingOf(sound, found.First);
-        piece.Crossings.Last = CrossingOf(sound, found.Last);
+        piece.Crossings.First = CrossingPosition(sound, found.First, level);
+        piece.Crossings.Last = CrossingPosition(sound, found.Last, level);
     }
     if (piece.Begin > 0) {
         const CrossingScanner again = FrequencyCount::MiddleCrossings(levels, piece.Begin);
-        const std::optional<std::size_t> index =
-            again.CrossingIfArmed(sound.subspan(piece.Begin, piece.End - piece.Begin));
-        if (index) piece.CrossingIfArmed = CrossingOf(sound, *index);
+        piece.CrossingIfArmed = again.CrossingIfArmed(
+            sound.subspan(piece.Begin, piece.End - piece.Begin), sound[piece.Begin - 1]);
     }
-}
-
-Thresholds ThresholdsOf(const SignalLevels& levels) {
-    return FrequencyCount::MiddleArm(levels).RisingThresholds();
-}
-
-// Whether the second pass over a piece with these levels only replays events.
-bool Replays(const Piece& piece, const SignalLevels& levels) {
-    const auto [armBelow, reachAt] = ThresholdsOf(levels);
-    for (const Epoch& epoch : piece.Epochs) {
-        if (!epoch.Complete || !epoch.Bands.Hold(armBelow, reachAt)) return false;
-    }
-    return true;
-}
-
-// The first pass over a piece, and the second right after it with the thresholds
-// of the extremes of all the pieces so far, when that only replays events: for a
-// steady signal those are the final thresholds, and the second pass is done while
-// the later pieces are still being read, leaving nothing for after the last.
-// Otherwise (or when the thresholds change later) the second pass waits for the
-// final extremes.
-void FirstPass(std::span<const std::int16_t> sound, SharedExtremes& extremes, Piece& piece) {
-    RecordEvents(sound, extremes, piece);
-    const SignalLevels sofar = extremes.Levels();
-    if (sofar.PeakToPeak() < SilentSwing || !Replays(piece, sofar)) return;
-    Settle(sound, sofar, piece);
-    piece.SettledFor = ThresholdsOf(sofar);
 }
 
 bool OneAfterAnother(std::span<const std::function<void()>> tasks) {
@@ -291,7 +227,7 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
     std::vector<std::function<void()>> tasks;
     SharedExtremes extremes;
     for (Piece& piece : parts) {
-        tasks.emplace_back([&piece, &extremes, sound] { FirstPass(sound, extremes, piece); });
+        tasks.emplace_back([&piece, &extremes, sound] { RecordEvents(sound, extremes, piece); });
     }
     if (!run(tasks)) return std::nullopt;
     LevelSums sums;
@@ -300,18 +236,11 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
     measures.Levels = sums.Levels();
     if (!measures.Levels || measures.Levels->PeakToPeak() < SilentSwing) return measures;
     const SignalLevels levels = *measures.Levels;
-    // The pieces settled with other thresholds than the final ones are settled
-    // again; the tasks of the others do nothing (the tasks stay one a piece).
-    const Thresholds final = ThresholdsOf(levels);
-    const bool settled = std::all_of(parts.begin(), parts.end(),
-                                     [&](const Piece& piece) { return piece.SettledFor == final; });
     tasks.clear();
     for (Piece& piece : parts) {
-        tasks.emplace_back([&piece, sound, levels, final] {
-            if (piece.SettledFor != final) Settle(sound, levels, piece);
-        });
+        tasks.emplace_back([&piece, sound, levels] { Settle(sound, levels, piece); });
     }
-    if (!settled && !run(tasks)) return std::nullopt;
+    if (!run(tasks)) return std::nullopt;
     // The pieces end to end: the scan of the whole sound is unarmed at its start,
     // and a piece without a change of state hands on the state it was given.
     CrossingTally tally;
@@ -326,11 +255,8 @@ std::optional<SoundMeasures> MeasureSoundInPieces(std::span<const std::int16_t> 
         armed = changed ? piece.EndArmed : armed;
     }
     measures.Crossings = tally.Count;
-    if (tally.Count > 0) {
-        const double level = FrequencyCount::MiddleLevel(levels);
-        measures.FirstCrossing = tally.First.Place(level);
-        measures.LastCrossing = tally.Last.Place(level);
-    }
+    measures.FirstCrossing = tally.First;
+    measures.LastCrossing = tally.Last;
     return measures;
 }
 

@@ -7,11 +7,7 @@
 // extremes so far; the second replays them with the final thresholds. Where the
 // final thresholds fall outside the bands a stretch was recorded for (extremes
 // that grew far after it), or the room for events ran out (a signal of very many
-// crossings, or noise), that stretch is scanned again instead. A piece whose events
-// replay with the extremes found so far is settled with them right after its first
-// pass, beside the pieces still being read; it is settled again only when the
-// final extremes give other thresholds (a signal whose extremes grow late). The
-// crossings' places between samples are taken with the final level at the end.
+// crossings, or noise), that stretch is scanned again instead.
 //
 // Cut into pieces, each piece is measured so side by side with the others, its
 // bands set by the extremes all the pieces have found so far. A piece's scan
