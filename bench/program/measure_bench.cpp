@@ -3,9 +3,9 @@
 // recording. The goal is at least the speed of the disk: a ratio to cp near 1 or
 // below. Each iteration measures the file as the command does (MeasureWavFile: the
 // file's pages mapped into memory, up to 64 pieces taken in the file's order by a
-// thread a processor, each piece's crossings counted right after its pass with the
-// thresholds found so far and again at the end where the final ones differ, each
-// piece's pages let go after its pass, and the distortion figures of 8 blocks), then
+// thread a processor, each piece's crossings counted again with the final
+// thresholds from the samples its pass kept, each piece's pages let go after its
+// pass, and the distortion figures of 8 blocks), then
 // copies it with cp. The files
 // go to the folder named by OSC_WAV_BENCH_DIR, else to the current folder, and are
 // removed at the end. BM_MeasureSound times the pass over the sound alone, already
