@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "program/measure/measure_command.h"
 #include "program/shell/early_options.h"
 #include "support/help_page.h"
 #include "support/program_version.h"
@@ -19,9 +18,7 @@
 int main(int argc, char** argv) {
     const EarlyOptions early =
         ReadEarlyOptions(std::vector<std::string>(argv, argv + argc), ProgramVersion());
-    if (early.Action == EarlyAction::Measure)
-        return RunMeasureCommand(early.MeasureFiles, early.Json, std::cout, std::cerr);
-    if (early.Action != EarlyAction::Run) return ReportEarlyOptions(early, std::cout, std::cerr);
+    if (early.Action != EarlyAction::Run) return RunWithoutWindow(early, std::cout, std::cerr);
 
     const std::filesystem::path window = WindowProgramPath(ExecutableDirectory());
     ::execv(window.c_str(), argv);

@@ -12,7 +12,6 @@
 #include "app/main_window.h"
 #include "audio/api/sound_layer.h"
 #include "audio/create_sound_system.h"
-#include "program/measure/measure_command.h"
 #include "program/shell/early_options.h"
 #include "program/shell/start_up.h"
 #include "support/modal_runner.h"
@@ -25,9 +24,7 @@
 int main(int argc, char** argv) {
     const EarlyOptions early =
         ReadEarlyOptions(std::vector<std::string>(argv, argv + argc), ProgramVersion());
-    if (early.Action == EarlyAction::Measure)
-        return RunMeasureCommand(early.MeasureFiles, early.Json, std::cout, std::cerr);
-    if (early.Action != EarlyAction::Run) return ReportEarlyOptions(early, std::cout, std::cerr);
+    if (early.Action != EarlyAction::Run) return RunWithoutWindow(early, std::cout, std::cerr);
 
     // The desktop knows the program by the command's name, not this file's.
     QApplication::setApplicationName(QStringLiteral("oscilloscope"));

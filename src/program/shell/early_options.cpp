@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "program/measure/measure_command.h"
 #include "program/shell/command_line.h"
 
 namespace {
@@ -177,4 +178,11 @@ int ReportEarlyOptions(const EarlyOptions& options, std::ostream& out, std::ostr
             break;
     }
     return options.ExitCode;
+}
+
+int RunWithoutWindow(const EarlyOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.Action == EarlyAction::Measure) {
+        return RunMeasureCommand(options.MeasureFiles, options.Json, out, err);
+    }
+    return ReportEarlyOptions(options, out, err);
 }

@@ -40,3 +40,7 @@ EarlyOptions ReadEarlyOptions(const std::vector<std::string>& words, std::string
 // Prints the message of Help, Version and UsageError where it belongs; the exit
 // code to end with. Nothing for Run and Measure.
 int ReportEarlyOptions(const EarlyOptions& options, std::ostream& out, std::ostream& err);
+
+// Does what the options ask for without a window: measures the files of Measure,
+// or reports as ReportEarlyOptions does; the exit code to end with. Not for Run.
+int RunWithoutWindow(const EarlyOptions& options, std::ostream& out, std::ostream& err);
