@@ -4,8 +4,9 @@
 // below. Each iteration measures the file as the command does (MeasureWavFile: the
 // file's pages mapped into memory, up to 64 pieces taken in the file's order by a
 // thread a processor, each piece's crossings counted again with the final
-// thresholds from the samples its pass kept, each piece's pages let go after its
-// pass, and the distortion figures of 8 blocks), then
+// thresholds from the samples its pass kept, the pages brought in ahead of the
+// passes by a thread of their own and each piece's pages let go after its pass, and
+// the distortion figures of 8 blocks), then
 // copies it with cp. The files
 // go to the folder named by OSC_WAV_BENCH_DIR, else to the current folder, and are
 // removed at the end. BM_MeasureSound times the pass over the sound alone, already

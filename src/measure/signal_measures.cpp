@@ -78,6 +78,9 @@ std::size_t AddEightAtATime(const std::int16_t* samples, std::size_t count, RunS
 __attribute__((target("avx2"))) std::size_t AddSixteenAtATime(const std::int16_t* samples,
                                                               std::size_t count, RunSums& run) {
     constexpr std::size_t StepsPerEmptying = std::size_t{1} << 14;
+    // A long sound comes from main memory: asked for a page ahead, it is there by
+    // the time it is summed, on processors whose own fetching stops at each page.
+    constexpr std::uintptr_t FetchAhead = 4096;
     const std::size_t steps = count / 16;
     __m256i min = _mm256_set1_epi16(run.Min);
     __m256i max = _mm256_set1_epi16(run.Max);
@@ -89,8 +92,11 @@ __attribute__((target("avx2"))) std::size_t AddSixteenAtATime(const std::int16_t
         const std::size_t now = std::min(steps - done, StepsPerEmptying);
         __m256i sums = _mm256_setzero_si256();
         for (std::size_t i = 0; i < now; ++i) {
-            const __m256i v =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 16 * (done + i)));
+            const std::int16_t* step = samples + 16 * (done + i);
+            // A prefetch never faults, wherever it points.
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(step) + FetchAhead),
+                         _MM_HINT_T0);
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(step));
             min = _mm256_min_epi16(min, v);
             max = _mm256_max_epi16(max, v);
             sums = _mm256_add_epi32(sums, _mm256_madd_epi16(v, ones));

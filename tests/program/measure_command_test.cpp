@@ -10,12 +10,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "measure/signal_measures.h"
+#include "program/measure/file_measurement.h"
 #include "wav/wav_writer.h"
 
 namespace {
@@ -165,6 +168,39 @@ TEST_F(MeasureCommand, UnreadableFilesAreNamedAndTheOthersGoOn) {
     const Run none = Measure({});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.err, "");
+}
+
+// A file long enough to be measured in many pieces, its pages brought in ahead of
+// the passes and let go behind them: the levels and the frequency are those of the
+// whole sound in memory, bit for bit. Its loudest sample comes last, so the
+// samples each piece's pass kept do not serve the final thresholds, and every piece
+// is scanned again.
+TEST_F(MeasureCommand, LongFileInPiecesGivesTheFiguresOfTheWholeSound) {
+    constexpr std::uint32_t Rate = 96000;
+    std::vector<std::int16_t> samples(6'000'000);
+    std::uint32_t noise = 1;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        samples[i] = static_cast<std::int16_t>(std::lrint(
+            12000 * std::sin(2 * 3.141592653589793 * 997.0 * static_cast<double>(i) / Rate) +
+            static_cast<double>(noise >> 26) - 32));
+    }
+    samples.back() = 20000;
+    std::vector<std::uint8_t> bytes(samples.size() * 2);
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    const std::string path = File("long.wav");
+    ASSERT_EQ(WriteWavFile(path, Rate, bytes), WavWriteStep::None);
+
+    const FileMeasurementResult result = MeasureWavFile(path);
+    ASSERT_TRUE(result.Measurement) << result.Failure;
+    const std::optional<SignalLevels> levels = MeasureLevels(samples);
+    ASSERT_TRUE(result.Measurement->Levels);
+    EXPECT_EQ(result.Measurement->Levels->Min, levels->Min);
+    EXPECT_EQ(result.Measurement->Levels->Max, levels->Max);
+    EXPECT_EQ(result.Measurement->Levels->Mean, levels->Mean);
+    EXPECT_EQ(result.Measurement->Levels->Rms, levels->Rms);
+    EXPECT_EQ(result.Measurement->Hertz, MeasureFrequency(samples, *levels, Rate));
+    ASSERT_TRUE(result.Measurement->Distortion);
 }
 
 TEST_F(MeasureCommand, SilenceAndNoSoundHaveNoFrequency) {

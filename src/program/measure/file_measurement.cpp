@@ -5,6 +5,7 @@
 #include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -85,6 +86,59 @@ bool RunOnWorkers(std::span<const std::function<void()>> tasks, std::vector<Late
     alongside.clear();
     return RunGuardedOnThreads(all);
 }
+
+// Brings the pages of a sound in from the disk ahead of the passes over its pieces,
+// one sample a page, no further than Lead bytes past the start of the last piece
+// taken: the disk then works at its own pace whatever the passes cost, and the
+// process holds no more pages than that besides those in hand. It gives up when
+// the passes have not moved on for a while (they ended early, or are stuck), and
+// the passes bring in their pages themselves.
+class PageFetcher {
+  public:
+    PageFetcher(std::span<const std::int16_t> sound, std::size_t pieces)
+        : sound_(sound), pieces_(pieces) {}
+
+    // A pass has taken piece number `piece`.
+    void Taken(std::size_t piece) {
+        std::size_t taken = taken_.load(std::memory_order_relaxed);
+        while (taken < piece + 1 &&
+               !taken_.compare_exchange_weak(taken, piece + 1, std::memory_order_relaxed)) {
+        }
+    }
+
+    // The fetching, on a thread of its own. Holds nothing to destroy while it
+    // reads the sound.
+    void Run() const {
+        constexpr std::size_t Lead = (std::size_t{32} << 20) / sizeof(std::int16_t);
+        constexpr std::size_t Page = 4096 / sizeof(std::int16_t);
+        constexpr auto Patience = std::chrono::milliseconds(20);
+        std::size_t seen = 0;
+        auto movedAt = std::chrono::steady_clock::now();
+        volatile std::int16_t sink = 0;
+        for (std::size_t i = 0; i < sound_.size(); i += Page) {
+            for (;;) {
+                const std::size_t taken = taken_.load(std::memory_order_relaxed);
+                const std::size_t front = PieceStart(sound_.size(), pieces_, taken == 0 ? 0 : taken - 1);
+                if (i < front + Lead) break;
+                const auto now = std::chrono::steady_clock::now();
+                if (taken != seen) {
+                    seen = taken;
+                    movedAt = now;
+                } else if (now - movedAt > Patience) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            sink = sound_[i];
+        }
+        static_cast<void>(sink);
+    }
+
+  private:
+    std::span<const std::int16_t> sound_;
+    std::size_t pieces_;
+    std::atomic<std::size_t> taken_{0};
+};
 
 // The piece of a sound of `count` samples cut into `pieces` that holds sample `index`.
 std::size_t PieceHolding(std::size_t index, std::size_t count, std::size_t pieces) {
@@ -208,15 +262,19 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
                 }
             });
         }
+        // The first pass's pages are fetched ahead of it on a thread of their own.
+        PageFetcher fetcher(sound, pieces);
+        if (pieces > 1) alongside.emplace_back([&fetcher] { fetcher.Run(); });
         // Each pass over a piece lets the piece's pages go when it ends: the process
         // holds the pages in hand, not the whole file.
-        const TaskRunner run = [&later, &alongside, sound](std::span<const std::function<void()>> tasks) {
+        const TaskRunner run = [&later, &alongside, &fetcher, sound](std::span<const std::function<void()>> tasks) {
             std::vector<std::function<void()>> releasing;
             for (std::size_t i = 0; i < tasks.size(); ++i) {
                 const std::size_t begin = PieceStart(sound.size(), tasks.size(), i);
                 const std::size_t end = PieceStart(sound.size(), tasks.size(), i + 1);
                 const auto piece = std::as_bytes(sound.subspan(begin, end - begin));
-                releasing.emplace_back([task = tasks[i], piece] {
+                releasing.emplace_back([task = tasks[i], piece, &fetcher, i] {
+                    fetcher.Taken(i);
                     task();
                     ReleaseMappedPages(piece);
                 });
