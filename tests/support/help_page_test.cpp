@@ -36,18 +36,19 @@ TEST(HelpPageAddressTest, InstalledPageThenSourceTreePageThenWebPage) {
     // A prefix laid out as an install makes it, in a directory with a blank; the
     // page is found from the window program's directory.
     const fs::path prefix = fs::path(dir.path().toStdString()) / "My Prefix";
-    const fs::path bin = prefix / "libexec" / "oscilloscope";
-    fs::create_directories(bin);
-    const fs::path installedPage = (bin / InstalledHelpPageFromExecutable()).lexically_normal();
+    const fs::path windowDir = prefix / "libexec" / "oscilloscope";
+    fs::create_directories(windowDir);
+    const fs::path installedPage =
+        (windowDir / InstalledHelpPageFromExecutable()).lexically_normal();
     ASSERT_TRUE(installedPage.string().starts_with(prefix.string() + "/")) << installedPage;
     const fs::path sourcePage = fs::path(OSC_SOURCE_DIR) / "docs/help/index.html";
     ASSERT_TRUE(fs::is_regular_file(sourcePage));
 
-    EXPECT_EQ(HelpPageAddress("", bin), FileUrl(sourcePage)) << "a run from the build tree";
+    EXPECT_EQ(HelpPageAddress("", windowDir), FileUrl(sourcePage)) << "a run from the build tree";
     fs::create_directories(installedPage.parent_path());
     std::ofstream(installedPage) << "<html></html>";
-    EXPECT_EQ(HelpPageAddress("", bin), FileUrl(installedPage));
-    EXPECT_EQ(HelpPageAddress("help.test", bin),
+    EXPECT_EQ(HelpPageAddress("", windowDir), FileUrl(installedPage));
+    EXPECT_EQ(HelpPageAddress("help.test", windowDir),
               "https://help.test/p/s/oscilloscope/oscilloscope.htm");
 }
 
