@@ -172,6 +172,10 @@ TEST_F(AcquisitionTest, PlayingTickEndsAtTheEndOfTheRecordingEvenWhileTheBufferP
     Tick(100);
     EXPECT_EQ(program.Mode, OperatingMode::IdleWithRecording);
     EXPECT_EQ(program.Form.PlaySoundBtn.Caption(), "Stop");  // the buffer itself still plays
+    Tick(100);
+    EXPECT_EQ(program.Form.PlaySoundBtn.Caption(), "Stop");
+    Tick(500);
+    EXPECT_EQ(program.Form.PlaySoundBtn.Caption(), "Play:22050") << "the buffer has ended";
 }
 
 TEST_F(AcquisitionTest, PlayingTickWithoutABufferEndsAtOnce) {

@@ -175,7 +175,10 @@ TEST_F(RecordingRealAudio, RecordsAToneAndPlaysItBackWhole) {
     RunTimer(program->RecordedSeconds + 3.0,
              [this] { return program->Mode != OperatingMode::Playing; });
     EXPECT_EQ(program->Mode, OperatingMode::IdleWithRecording) << "playback never ended";
-    EXPECT_EQ(program->Form.PlaySoundBtn.Caption(), "Play:" + std::to_string(bytes));
+    // The server may still sound the last part for a moment; the button follows.
+    const std::string playCaption = "Play:" + std::to_string(bytes);
+    RunTimer(1.0, [&] { return program->Form.PlaySoundBtn.Caption() == playCaption; });
+    EXPECT_EQ(program->Form.PlaySoundBtn.Caption(), playCaption);
     RunTimer(1.0);
     monitor.terminate();
     ASSERT_TRUE(monitor.waitForFinished(5000));

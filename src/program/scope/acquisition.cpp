@@ -98,6 +98,19 @@ void PlayingTick(Program& program) {
     UpdateControlPanel(program);
 }
 
+// The playing mode ends once the cursor has passed the recording's end, while the
+// buffer may still sound its last part (the server's own buffer, or a buffer longer
+// than the recording): the button then reads "Stop". Once the buffer has ended it
+// offers playing again.
+void PlayedTailTick(Program& program) {
+    if (program.Form.PlaySoundBtn.Caption() != "Stop") return;
+    DWORD status = 0;
+    if (program.Audio.PlayBuffer && program.Audio.PlayBuffer->GetStatus(&status) == DS_OK &&
+        (status & DSBSTATUS_PLAYING))
+        return;
+    UpdateControlPanel(program);
+}
+
 }  // namespace
 
 void Timer1Timer(Program& program) {
@@ -135,6 +148,9 @@ void Timer1Timer(Program& program) {
             break;
         case OperatingMode::Playing:
             PlayingTick(program);
+            break;
+        case OperatingMode::IdleWithRecording:
+            PlayedTailTick(program);
             break;
         case OperatingMode::ShowingRecording:
             UpdateScreenTiming(program);
