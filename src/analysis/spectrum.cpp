@@ -39,7 +39,10 @@ Spectrum Compute(FftPlanCache& cache, std::span<const Sample> samples, double sc
     const double toAmplitude = 2.0 / (size * window.CoherentGain);
     for (std::size_t k = 0; k < output.size(); ++k) {
         const bool unpaired = k == 0 || k + 1 == output.size();
-        spectrum.Amplitude[k] = std::abs(output[k]) * toAmplitude * (unpaired ? 0.5 : 1.0);
+        // The bins are far from overflow: no need for hypot's care (or its cost).
+        const double re = output[k].real();
+        const double im = output[k].imag();
+        spectrum.Amplitude[k] = std::sqrt(re * re + im * im) * toAmplitude * (unpaired ? 0.5 : 1.0);
     }
     return spectrum;
 }

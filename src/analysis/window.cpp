@@ -4,6 +4,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,19 +75,52 @@ Window MakeWindow(WindowKind kind, int size) {
     }
     Window window;
     window.Kind = kind;
-    window.Coefficients.resize(static_cast<std::size_t>(size));
+    const auto points = static_cast<std::size_t>(size);
+    window.Coefficients.resize(points);
     const auto terms = WindowCosineTerms(kind);
-    double sum = 0.0;
-    double squares = 0.0;
-    for (int n = 0; n < size; ++n) {
+    // Every term's cosine is one of cos(2 pi k / size): m * n is taken modulo size.
+    // The cosines and the window are even about size / 2, so each is worked out for
+    // the first half and mirrored. Each cosine of the half is the cosine of a sum of
+    // a coarse and a fine angle, from two short tables: a few hundred calls of cos
+    // and sin for 65,536 points, within a few units in the last place.
+    const std::size_t half = points / 2;
+    const auto step = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(half + 1))));
+    const auto angle = [size](std::size_t k) {
+        return 2 * std::numbers::pi * static_cast<double>(k) / size;
+    };
+    std::vector<double> fineCos(step);
+    std::vector<double> fineSin(step);
+    for (std::size_t k = 0; k < step; ++k) {
+        fineCos[k] = std::cos(angle(k));
+        fineSin[k] = std::sin(angle(k));
+    }
+    std::vector<double> cosines(half + 1);
+    for (std::size_t coarse = 0; coarse <= half; coarse += step) {
+        const double c = std::cos(angle(coarse));
+        const double s = std::sin(angle(coarse));
+        for (std::size_t k = coarse; k <= half && k < coarse + step; ++k) {
+            cosines[k] = c * fineCos[k - coarse] - s * fineSin[k - coarse];
+        }
+    }
+    const auto cosineOf = [&](std::size_t k) {
+        return k <= half ? cosines[k] : cosines[points - k];
+    };
+    std::vector<std::size_t> phase(terms.size(), 0);
+    for (std::size_t n = 0; n <= half; ++n) {
         double value = 0.0;
         double sign = 1.0;
         for (std::size_t m = 0; m < terms.size(); ++m) {
-            value += sign * terms[m] *
-                     std::cos(2 * std::numbers::pi * static_cast<double>(m) * n / size);
+            value += sign * terms[m] * cosineOf(phase[m]);
             sign = -sign;
+            phase[m] += m;
+            if (phase[m] >= points) phase[m] -= points;
         }
-        window.Coefficients[static_cast<std::size_t>(n)] = value;
+        window.Coefficients[n] = value;
+        if (n > 0) window.Coefficients[points - n] = value;
+    }
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const double value : window.Coefficients) {
         sum += value;
         squares += value * value;
     }

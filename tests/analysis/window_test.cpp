@@ -6,6 +6,7 @@
 #include <complex>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,30 @@ TEST(Window, ResponseMatchesTheTransformOfTheCoefficients) {
                        std::polar(1.0, -2 * std::numbers::pi * offset * n / Size);
             }
             EXPECT_NEAR(WindowResponse(kind, offset), std::abs(sum) / Size, 2e-5) << offset;
+        }
+    }
+}
+
+// Every point is the sum of the window's cosine terms, at even and odd sizes
+// (the window is worked out for half the points and mirrored).
+TEST(Window, EveryPointIsTheSumOfItsCosineTerms) {
+    for (const auto kind : AllWindowKinds) {
+        for (const int size : {2, 3, 7, 8, 1000, 4097}) {
+            SCOPED_TRACE(std::string(WindowName(kind)) + " of " + std::to_string(size));
+            const Window window = MakeWindow(kind, size);
+            ASSERT_EQ(window.Coefficients.size(), static_cast<std::size_t>(size));
+            const auto terms = WindowCosineTerms(kind);
+            for (int n = 0; n < size; ++n) {
+                long double expected = 0.0L;
+                for (std::size_t m = 0; m < terms.size(); ++m) {
+                    expected += (m % 2 == 0 ? 1 : -1) * terms[m] *
+                                std::cos(2 * std::numbers::pi_v<long double> *
+                                         static_cast<long double>(m) * n / size);
+                }
+                ASSERT_NEAR(window.Coefficients[static_cast<std::size_t>(n)],
+                            static_cast<double>(expected), 1e-15)
+                    << "point " << n;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -179,13 +180,40 @@ std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
     return all;
 }
 
-// The spectrum of the block's samples; the plans serve one block at a time.
-void TakeSpectrum(FftPlanCache& plans, std::mutex& plansInUse, DistortionBlock& block) {
+// Plans and windows for the blocks' spectra: a cache serves one block at a time,
+// so blocks on different threads each take one of their own. FFTW makes a size's
+// second plan from its first at little cost; the window is a few cosines.
+class PlanPool {
+  public:
+    std::unique_ptr<FftPlanCache> Take() {
+        {
+            const std::lock_guard lock(lock_);
+            if (!free_.empty()) {
+                std::unique_ptr<FftPlanCache> cache = std::move(free_.back());
+                free_.pop_back();
+                return cache;
+            }
+        }
+        return std::make_unique<FftPlanCache>();
+    }
+    void Give(std::unique_ptr<FftPlanCache> cache) {
+        const std::lock_guard lock(lock_);
+        free_.push_back(std::move(cache));
+    }
+
+  private:
+    std::mutex lock_;
+    std::vector<std::unique_ptr<FftPlanCache>> free_;
+};
+
+// The spectrum of the block's samples.
+void TakeSpectrum(PlanPool& pool, DistortionBlock& block) {
     try {
-        const std::lock_guard lock(plansInUse);
-        block.Measured = ComputeSpectrum(plans, block.Samples, 1.0,
+        std::unique_ptr<FftPlanCache> plans = pool.Take();
+        block.Measured = ComputeSpectrum(*plans, block.Samples, 1.0,
                                          static_cast<int>(block.Samples.size()),
                                          WindowKind::BlackmanHarris);
+        pool.Give(std::move(plans));
     } catch (const std::exception& error) {
         block.Failure = error.what();
     }
@@ -193,12 +221,11 @@ void TakeSpectrum(FftPlanCache& plans, std::mutex& plansInUse, DistortionBlock& 
 
 // Copies the block out of the sound, then takes its spectrum: while the copy
 // reads the file's pages nothing that needs destroying is alive here.
-void MeasureBlock(FftPlanCache& plans, std::mutex& plansInUse,
-                  std::span<const std::int16_t> sound, DistortionBlock& block) {
+void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, DistortionBlock& block) {
     const auto samples = sound.subspan(block.Start, block.Samples.size());
     std::copy(samples.begin(), samples.end(), block.Samples.begin());
     ReleaseMappedPages(std::as_bytes(samples));
-    TakeSpectrum(plans, plansInUse, block);
+    TakeSpectrum(pool, block);
 }
 
 // The figures of the mean power spectrum of the blocks, at the file's rate.
@@ -228,8 +255,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     // Everything it keeps lives out here (the pass holds nothing to destroy).
     SoundMeasures measures;
     std::vector<DistortionBlock> distortion;
-    FftPlanCache plans;
-    std::mutex plansInUse;
+    PlanPool plans;
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
@@ -244,19 +270,18 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         for (DistortionBlock& block : distortion) {
             const std::size_t last = block.Start + block.Samples.size() - 1;
             later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
-                             [&plans, &plansInUse, &block, sound] {
-                                 MeasureBlock(plans, plansInUse, sound, block);
-                             }});
+                             [&plans, &block, sound] { MeasureBlock(plans, sound, block); }});
         }
-        // The window and the plan of the spectra are made beside the first pieces, on
-        // a thread of their own: the window alone is a quarter million cosines.
+        // The plan and the window of the spectra are made beside the first pieces, on
+        // a thread of their own: FFTW takes milliseconds to plan the first transform.
         std::vector<std::function<void()>> alongside;
         if (size > 0) {
-            alongside.emplace_back([&plans, &plansInUse, size] {
+            alongside.emplace_back([&plans, size] {
                 try {
-                    const std::lock_guard lock(plansInUse);
-                    plans.WindowOf(WindowKind::BlackmanHarris, size);
-                    plans.Plan(size);
+                    std::unique_ptr<FftPlanCache> cache = plans.Take();
+                    cache->Plan(size);
+                    cache->WindowOf(WindowKind::BlackmanHarris, size);
+                    plans.Give(std::move(cache));
                 } catch (const std::exception&) {
                     // Not made here: the first block makes them, or says why it cannot.
                 }
