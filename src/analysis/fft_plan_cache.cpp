@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/built_in_wisdom.h"
+
 namespace {
 
 // FFTW's planner is one per process; this lock makes its use from several
@@ -33,6 +35,9 @@ bool IsFftSize(int size) {
 FftPlan::FftPlan(int size, PlanRigour rigour) : size_(size) {
     RequireFftSize(size);
     const std::lock_guard guard(PlannerLock());
+    // Wisdom FFTW refuses changes nothing: the planner then searches as before.
+    static const bool wisdomOffered = fftw_import_wisdom_from_string(BuiltInFftWisdom) != 0;
+    static_cast<void>(wisdomOffered);
     input_ = fftw_alloc_real(static_cast<std::size_t>(size));
     auto* output = fftw_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
     const unsigned flags = rigour == PlanRigour::Measure ? FFTW_MEASURE : FFTW_ESTIMATE;

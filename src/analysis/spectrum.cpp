@@ -37,13 +37,15 @@ Spectrum Compute(FftPlanCache& cache, std::span<const Sample> samples, double sc
     // A sine of amplitude A puts A * N * gain / 2 in each of its two mirrored
     // bins; the single-sided spectrum folds them, DC and half the rate have none.
     const double toAmplitude = 2.0 / (size * window.CoherentGain);
-    for (std::size_t k = 0; k < output.size(); ++k) {
-        const bool unpaired = k == 0 || k + 1 == output.size();
+    const std::size_t bins = output.size();
+    for (std::size_t k = 0; k < bins; ++k) {
         // The bins are far from overflow: no need for hypot's care (or its cost).
         const double re = output[k].real();
         const double im = output[k].imag();
-        spectrum.Amplitude[k] = std::sqrt(re * re + im * im) * toAmplitude * (unpaired ? 0.5 : 1.0);
+        spectrum.Amplitude[k] = std::sqrt(re * re + im * im) * toAmplitude;
     }
+    spectrum.Amplitude.front() *= 0.5;
+    spectrum.Amplitude.back() *= 0.5;
     return spectrum;
 }
 

@@ -1,10 +1,12 @@
 #include "analysis/spectrum.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/built_in_wisdom.h"
 #include "analysis/test_signals.h"
 
 namespace {
@@ -69,6 +71,25 @@ TEST(Spectrum, PlansAreMadeOncePerSize) {
     for (const int size : {1024, 65536}) {
         EXPECT_EQ(cache.Plan(size).Size(), size);
         EXPECT_EQ(cache.Plan(size).Output().size(), static_cast<std::size_t>(size / 2 + 1));
+    }
+}
+
+// The wisdom made at build time is FFTW's own and covers every size: each is
+// planned from it alone, without the planner's search.
+TEST(Spectrum, BuiltInWisdomPlansEverySizeWithoutASearch) {
+    FftPlanCache cache;
+    cache.Plan(MinFftSize);  // the cache offers the wisdom before its first plan
+    ASSERT_NE(fftw_import_wisdom_from_string(BuiltInFftWisdom), 0);
+    for (int size = MinFftSize; size <= MaxFftSize; size *= 2) {
+        SCOPED_TRACE(size);
+        double* input = fftw_alloc_real(static_cast<std::size_t>(size));
+        fftw_complex* output = fftw_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+        fftw_plan plan =
+            fftw_plan_dft_r2c_1d(size, input, output, FFTW_ESTIMATE | FFTW_WISDOM_ONLY);
+        EXPECT_NE(plan, nullptr);
+        if (plan != nullptr) fftw_destroy_plan(plan);
+        fftw_free(output);
+        fftw_free(input);
     }
 }
 

@@ -182,7 +182,8 @@ std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
 
 // Plans and windows for the blocks' spectra: a cache serves one block at a time,
 // so blocks on different threads each take one of their own. FFTW makes a size's
-// second plan from its first at little cost; the window is a few cosines.
+// second plan from its first at little cost. One pool serves every file the
+// process measures, so each cache is made once, not once a file.
 class PlanPool {
   public:
     std::unique_ptr<FftPlanCache> Take() {
@@ -205,6 +206,13 @@ class PlanPool {
     std::mutex lock_;
     std::vector<std::unique_ptr<FftPlanCache>> free_;
 };
+
+// Made on first use and never destroyed: its plans would otherwise be destroyed
+// after FFTW's planner lock at the process's exit.
+PlanPool& Plans() {
+    static PlanPool* const pool = new PlanPool;
+    return *pool;
+}
 
 // The spectrum of the block's samples.
 void TakeSpectrum(PlanPool& pool, DistortionBlock& block) {
@@ -255,7 +263,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     // Everything it keeps lives out here (the pass holds nothing to destroy).
     SoundMeasures measures;
     std::vector<DistortionBlock> distortion;
-    PlanPool plans;
+    PlanPool& plans = Plans();
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
