@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -24,6 +26,23 @@ void RequireFftSize(int size) {
             "The FFT size must be a power of two from " + std::to_string(MinFftSize) + " to " +
             std::to_string(MaxFftSize) + " points, not " + std::to_string(size) + ".");
     }
+}
+
+// One window of each kind and size for all the caches that hold it: made once,
+// however many threads ask, and let go with the last cache that holds it. Never
+// destroyed, so a cache may outlive it at the process's exit.
+std::shared_ptr<const Window> SharedWindow(WindowKind kind, int size) {
+    struct Registry {
+        std::mutex lock;
+        std::map<std::pair<WindowKind, int>, std::weak_ptr<const Window>> made;
+    };
+    static Registry* const registry = new Registry;
+    const std::lock_guard guard(registry->lock);
+    std::weak_ptr<const Window>& made = registry->made[std::make_pair(kind, size)];
+    if (std::shared_ptr<const Window> window = made.lock()) return window;
+    auto window = std::make_shared<const Window>(MakeWindow(kind, size));
+    made = window;
+    return window;
 }
 
 }  // namespace
@@ -82,7 +101,7 @@ const Window& FftPlanCache::WindowOf(WindowKind kind, int size) {
     const auto key = std::make_pair(kind, size);
     auto found = windows_.find(key);
     if (found == windows_.end()) {
-        found = windows_.emplace(key, MakeWindow(kind, size)).first;
+        found = windows_.emplace(key, SharedWindow(kind, size)).first;
     }
-    return found->second;
+    return *found->second;
 }

@@ -55,11 +55,12 @@ class FftPlanCache {
     // The plan of `size` points, made on first use. Throws std::invalid_argument
     // with a message for a size that is not one of the FFT sizes.
     FftPlan& Plan(int size);
-    // The window of `size` points, computed on first use.
+    // The window of `size` points, computed on first use; caches on several threads
+    // share one of each kind and size.
     const Window& WindowOf(WindowKind kind, int size);
 
   private:
     PlanRigour rigour_;
     std::map<int, std::unique_ptr<FftPlan>> plans_;
-    std::map<std::pair<WindowKind, int>, Window> windows_;
+    std::map<std::pair<WindowKind, int>, std::shared_ptr<const Window>> windows_;
 };

@@ -68,6 +68,9 @@ TEST(Spectrum, PlansAreMadeOncePerSize) {
     EXPECT_EQ(&cache.Plan(4096), &first);
     EXPECT_NE(&cache.Plan(2048), &first);
     EXPECT_EQ(&cache.WindowOf(WindowKind::Hann, 4096), &cache.WindowOf(WindowKind::Hann, 4096));
+    FftPlanCache other;
+    EXPECT_EQ(&other.WindowOf(WindowKind::Hann, 4096), &cache.WindowOf(WindowKind::Hann, 4096))
+        << "caches share their windows";
     for (const int size : {1024, 65536}) {
         EXPECT_EQ(cache.Plan(size).Size(), size);
         EXPECT_EQ(cache.Plan(size).Output().size(), static_cast<std::size_t>(size / 2 + 1));

@@ -88,8 +88,14 @@ bool RunOnWorkers(std::span<const std::function<void()>> tasks, std::vector<Late
     return RunGuardedOnThreads(all);
 }
 
+// The most of a file's pages the process holds beyond those in hand. A sound no
+// larger is held whole until it is unmapped: letting pages go interrupts every
+// other thread of the process (their address translations are flushed), which
+// costs a short file more than holding it.
+constexpr std::size_t HeldBytes = std::size_t{32} << 20;
+
 // Brings the pages of a sound in from the disk ahead of the passes over its pieces,
-// one sample a page, no further than Lead bytes past the start of the last piece
+// one sample a page, no further than HeldBytes past the start of the last piece
 // taken: the disk then works at its own pace whatever the passes cost, and the
 // process holds no more pages than that besides those in hand. It gives up when
 // the passes have not moved on for a while (they ended early, or are stuck), and
@@ -110,7 +116,7 @@ class PageFetcher {
     // The fetching, on a thread of its own. Holds nothing to destroy while it
     // reads the sound.
     void Run() const {
-        constexpr std::size_t Lead = (std::size_t{32} << 20) / sizeof(std::int16_t);
+        constexpr std::size_t Lead = HeldBytes / sizeof(std::int16_t);
         constexpr std::size_t Page = 4096 / sizeof(std::int16_t);
         constexpr auto Patience = std::chrono::milliseconds(20);
         std::size_t seen = 0;
@@ -229,10 +235,11 @@ void TakeSpectrum(PlanPool& pool, DistortionBlock& block) {
 
 // Copies the block out of the sound, then takes its spectrum: while the copy
 // reads the file's pages nothing that needs destroying is alive here.
-void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, DistortionBlock& block) {
+void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
+                  DistortionBlock& block) {
     const auto samples = sound.subspan(block.Start, block.Samples.size());
     std::copy(samples.begin(), samples.end(), block.Samples.begin());
-    ReleaseMappedPages(std::as_bytes(samples));
+    if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
     TakeSpectrum(pool, block);
 }
 
@@ -273,12 +280,15 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         // the one it ends in has been taken: its pages have come by then, and the
         // disk is not sent to fetch them out of turn. Silence drops them afterwards.
         std::vector<LaterTask> later;
+        const bool letPagesGo = sound.size_bytes() > HeldBytes;
         const int size = DistortionSizeFor(sound.size());
         if (size > 0) distortion = DistortionBlocksOf(sound.size(), size);
         for (DistortionBlock& block : distortion) {
             const std::size_t last = block.Start + block.Samples.size() - 1;
             later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
-                             [&plans, &block, sound] { MeasureBlock(plans, sound, block); }});
+                             [&plans, &block, sound, letPagesGo] {
+                                 MeasureBlock(plans, sound, letPagesGo, block);
+                             }});
         }
         // The plan and the window of the spectra are made beside the first pieces, on
         // a thread of their own: FFTW takes milliseconds to plan the first transform.
@@ -298,18 +308,19 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         // The first pass's pages are fetched ahead of it on a thread of their own.
         PageFetcher fetcher(sound, pieces);
         if (pieces > 1) alongside.emplace_back([&fetcher] { fetcher.Run(); });
-        // Each pass over a piece lets the piece's pages go when it ends: the process
-        // holds the pages in hand, not the whole file.
-        const TaskRunner run = [&later, &alongside, &fetcher, sound](std::span<const std::function<void()>> tasks) {
+        // Each pass over a piece of a large sound lets the piece's pages go when it
+        // ends: the process holds the pages in hand, not the whole file.
+        const TaskRunner run = [&later, &alongside, &fetcher, sound,
+                                letPagesGo](std::span<const std::function<void()>> tasks) {
             std::vector<std::function<void()>> releasing;
             for (std::size_t i = 0; i < tasks.size(); ++i) {
                 const std::size_t begin = PieceStart(sound.size(), tasks.size(), i);
                 const std::size_t end = PieceStart(sound.size(), tasks.size(), i + 1);
                 const auto piece = std::as_bytes(sound.subspan(begin, end - begin));
-                releasing.emplace_back([task = tasks[i], piece, &fetcher, i] {
+                releasing.emplace_back([task = tasks[i], piece, &fetcher, i, letPagesGo] {
                     fetcher.Taken(i);
                     task();
-                    ReleaseMappedPages(piece);
+                    if (letPagesGo) ReleaseMappedPages(piece);
                 });
             }
             return RunOnWorkers(releasing, later, alongside);
