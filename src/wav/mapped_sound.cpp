@@ -4,6 +4,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,18 @@ void OnBusError(int signal) {
 }
 
 }  // namespace
+
+void ReadAhead(const std::filesystem::path& path, std::uint64_t bytes) {
+    // Not blocking: opening a named pipe would otherwise wait for a writer.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return;
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        const auto length = static_cast<off_t>(std::min<std::uint64_t>(bytes, status.st_size));
+        ::posix_fadvise(file, 0, length, POSIX_FADV_WILLNEED);
+    }
+    ::close(file);
+}
 
 MappedSound::MappedSound(const std::filesystem::path& path, std::uint64_t offset,
                          std::size_t bytes)

@@ -10,6 +10,11 @@
 #include <functional>
 #include <span>
 
+// Asks the system to start reading the first `bytes` of a regular file, for a
+// read to come, and returns at once; anything else (a missing file, a directory,
+// a named pipe) is let be.
+void ReadAhead(const std::filesystem::path& path, std::uint64_t bytes);
+
 class MappedSound {
   public:
     // Maps `bytes` bytes of `path` from `offset`; Mapped() says whether it could.

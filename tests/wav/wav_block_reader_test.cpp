@@ -2,6 +2,7 @@
 // whole-file read, in the same order (blocks no larger than WavBlockSamples), with
 // the same checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -125,6 +126,29 @@ TEST(WavMappedReader, PagesLetGoAreReadAgainFromTheFile) {
     EXPECT_EQ(before, after);
     ASSERT_EQ(after.size() * 2, written.size());
     EXPECT_EQ(std::memcmp(after.data(), written.data(), written.size()), 0);
+}
+
+// Reading ahead is advice for a file to come: what is no regular file (a named
+// pipe, whose opening could wait for a writer, a directory, nothing) is let be at
+// once, and a file read ahead reads as itself.
+TEST(WavMappedReader, ReadingAheadLetsBeWhatIsNoRegularFile) {
+    TempDir dir;
+    const auto pipe = dir.File("pipe.wav");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& path : {pipe, dir.File("missing.wav"), dir.File("")}) {
+        SCOPED_TRACE(path.string());
+        ReadAhead(path, 1 << 20);
+    }
+    const auto path = dir.File("ahead.wav");
+    const auto written = TestSound(WavBlockSamples);
+    ASSERT_EQ(WriteWavFile(path, 48000, written), WavWriteStep::None);
+    ReadAhead(path, std::uint64_t{1} << 40);
+    std::vector<std::int16_t> read;
+    ASSERT_TRUE(ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
+                    read.assign(sound.begin(), sound.end());
+                }).Accepted());
+    ASSERT_EQ(read.size() * 2, written.size());
+    EXPECT_EQ(std::memcmp(read.data(), written.data(), written.size()), 0);
 }
 
 // Another program cuts the file short while its mapped sound is being read: the

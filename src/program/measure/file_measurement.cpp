@@ -350,3 +350,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     result.Measurement = measurement;
     return result;
 }
+
+void ReadAheadForMeasurement(const std::filesystem::path& path) {
+    ReadAhead(path, HeldBytes);
+}

@@ -38,3 +38,8 @@ struct FileMeasurementResult {
 };
 
 FileMeasurementResult MeasureWavFile(const std::filesystem::path& path);
+
+// Has the system start reading the file from the disk for a MeasureWavFile to
+// come (as much of it as a measurement holds at once), so the disk works on the
+// next file while this one is measured. Returns at once.
+void ReadAheadForMeasurement(const std::filesystem::path& path);

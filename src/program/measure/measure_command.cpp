@@ -146,7 +146,10 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
     } else {
         WriteCsvHeader(out);
     }
-    for (const std::string& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        // The disk reads the next file while this one is measured.
+        if (i + 1 < files.size()) ReadAheadForMeasurement(files[i + 1]);
         const FileMeasurementResult result = MeasureWavFile(file);
         if (!result.Measurement) {
             err << "oscilloscope: " << file << ": cannot measure: " << result.Failure << '\n';
