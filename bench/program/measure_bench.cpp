@@ -1,7 +1,9 @@
-// `--measure` of long files beside `cp` of the same file in the same run: 600 s at
+// `--measure` of files beside `cp` of the same file in the same run: 600 s at
 // 22,050 Hz (26,460,000 bytes) and at 190,000 Hz (228,000,000 bytes), the longest
-// recording. The goal is at least the speed of the disk: a ratio to cp near 1 or
-// below. Each iteration measures the file as the command does (MeasureWavFile: the
+// recording, and 10 s at 190,000 Hz (3,800,000 bytes). The goal is at least the
+// speed of the disk: a ratio to cp near 1 or below. (For the short file, cp's time
+// holds the start of a process and ours does not: the whole command beside cat,
+// below, is the fair comparison there.) Each iteration measures the file as the command does (MeasureWavFile: the
 // file's pages mapped into memory, up to 64 pieces taken in the file's order by a
 // thread a processor, each piece's crossings counted again with the final
 // thresholds from the samples its pass kept, the pages brought in ahead of the
@@ -52,9 +54,10 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// A 1 kHz tone at half of full scale with a little noise, 600 s long.
-std::filesystem::path ToneFile(std::size_t bytes) {
-    const auto rate = static_cast<std::uint32_t>(bytes / 1200);
+// A 1 kHz tone at half of full scale with a little noise, of `bytes` bytes of
+// sound lasting `seconds`.
+std::filesystem::path ToneFile(std::size_t bytes, std::size_t seconds) {
+    const auto rate = static_cast<std::uint32_t>(bytes / (2 * seconds));
     std::vector<std::uint8_t> sound(bytes);
     std::uint32_t state = 1;
     for (std::size_t i = 0; i < bytes / 2; ++i) {
@@ -66,21 +69,25 @@ std::filesystem::path ToneFile(std::size_t bytes) {
         sound[2 * i] = static_cast<std::uint8_t>(sample);
         sound[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
     }
-    const auto path = Folder() / ("tone_" + std::to_string(rate) + ".wav");
+    const auto path =
+        Folder() / ("tone_" + std::to_string(rate) + "_" + std::to_string(seconds) + ".wav");
     if (WriteWavFile(path, rate, sound) != WavWriteStep::None) std::abort();
     return path;
 }
 
 void BM_MeasureFile(benchmark::State& state) {
-    const std::filesystem::path file = ToneFile(static_cast<std::size_t>(state.range(0)));
+    const std::filesystem::path file = ToneFile(static_cast<std::size_t>(state.range(0)),
+                                                static_cast<std::size_t>(state.range(1)));
     AgainstCp(
         state, file, Folder() / "copy.wav", [] {},
         [&] { return MeasureWavFile(file).Measurement.has_value(); });
 }
 
 BENCHMARK(BM_MeasureFile)
-    ->Arg(26'460'000)
-    ->Arg(228'000'000)
+    ->ArgNames({"bytes", "seconds"})
+    ->Args({26'460'000, 600})
+    ->Args({228'000'000, 600})
+    ->Args({3'800'000, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
