@@ -18,6 +18,7 @@
 
 #include "analysis/fft_plan_cache.h"
 #include "analysis/spectrum.h"
+#include "program/measure/page_fetcher.h"
 #include "wav/mapped_sound.h"
 #include "wav/wav_reader.h"
 
@@ -87,65 +88,6 @@ bool RunOnWorkers(std::span<const std::function<void()>> tasks, std::vector<Late
     alongside.clear();
     return RunGuardedOnThreads(all);
 }
-
-// The most of a file's pages the process holds beyond those in hand. A sound no
-// larger is held whole until it is unmapped: letting pages go interrupts every
-// other thread of the process (their address translations are flushed), which
-// costs a short file more than holding it.
-constexpr std::size_t HeldBytes = std::size_t{32} << 20;
-
-// Brings the pages of a sound in from the disk ahead of the passes over its pieces,
-// one sample a page, no further than HeldBytes past the start of the last piece
-// taken: the disk then works at its own pace whatever the passes cost, and the
-// process holds no more pages than that besides those in hand. It gives up when
-// the passes have not moved on for a while (they ended early, or are stuck), and
-// the passes bring in their pages themselves.
-class PageFetcher {
-  public:
-    PageFetcher(std::span<const std::int16_t> sound, std::size_t pieces)
-        : sound_(sound), pieces_(pieces) {}
-
-    // A pass has taken piece number `piece`.
-    void Taken(std::size_t piece) {
-        std::size_t taken = taken_.load(std::memory_order_relaxed);
-        while (taken < piece + 1 &&
-               !taken_.compare_exchange_weak(taken, piece + 1, std::memory_order_relaxed)) {
-        }
-    }
-
-    // The fetching, on a thread of its own. Holds nothing to destroy while it
-    // reads the sound.
-    void Run() const {
-        constexpr std::size_t Lead = HeldBytes / sizeof(std::int16_t);
-        constexpr std::size_t Page = 4096 / sizeof(std::int16_t);
-        constexpr auto Patience = std::chrono::milliseconds(20);
-        std::size_t seen = 0;
-        auto movedAt = std::chrono::steady_clock::now();
-        volatile std::int16_t sink = 0;
-        for (std::size_t i = 0; i < sound_.size(); i += Page) {
-            for (;;) {
-                const std::size_t taken = taken_.load(std::memory_order_relaxed);
-                const std::size_t front = PieceStart(sound_.size(), pieces_, taken == 0 ? 0 : taken - 1);
-                if (i < front + Lead) break;
-                const auto now = std::chrono::steady_clock::now();
-                if (taken != seen) {
-                    seen = taken;
-                    movedAt = now;
-                } else if (now - movedAt > Patience) {
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-            sink = sound_[i];
-        }
-        static_cast<void>(sink);
-    }
-
-  private:
-    std::span<const std::int16_t> sound_;
-    std::size_t pieces_;
-    std::atomic<std::size_t> taken_{0};
-};
 
 // The piece of a sound of `count` samples cut into `pieces` that holds sample `index`.
 std::size_t PieceHolding(std::size_t index, std::size_t count, std::size_t pieces) {
