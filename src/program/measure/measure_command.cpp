@@ -1,5 +1,9 @@
 #include "program/measure/measure_command.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +135,18 @@ void WriteJsonObject(std::ostream& out, const Fields& fields) {
     out << '}';
 }
 
+// Each file's measurement takes and gives back the same few megabytes (its blocks,
+// their spectra). Kept by malloc rather than handed back to the system, they are
+// not brought in page by page again for every file (a tenth of the time of ten
+// short files). Memory the measurement never asks for is not taken.
+void KeepFreedMemoryForTheNextFile() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
 }  // namespace
 
 int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ostream& out,
@@ -139,6 +155,7 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
         err << "oscilloscope: --measure needs at least one WAV file\n";
         return 2;
     }
+    KeepFreedMemoryForTheNextFile();
     int exitCode = 0;
     bool first = true;
     if (json) {
