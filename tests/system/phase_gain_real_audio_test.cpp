@@ -165,6 +165,10 @@ TEST_P(TwoChannelRealAudio, PhaseAndGainOfChannelTwoAgainstChannelOne) {
     ASSERT_TRUE(program->Channel2Active) << "channel 2 was never captured";
     ASSERT_TRUE(bothHeard()) << "the tone never reached both channels";
     RunTimer(1.0, [] { return false; });
+    // A sound lost in the last tick (a busy machine) leaves a screen still filling
+    // again: the stop is made on a whole one.
+    RunTimer(2.0, bothHeard);
+    ASSERT_TRUE(bothHeard()) << "no whole screen of both channels after the tone began";
     program->Form.StartOscBtn.Click();  // stop: the screen shown stays
     program->Form.Timer1.Tick();
 
