@@ -5,7 +5,6 @@
 #include <cstring>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <functional>
