@@ -351,11 +351,16 @@ TEST_F(RealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
         ASSERT_EQ(result, DS_OK);
         const DWORD length = devices.CaptureBufferDesc.dwBufferBytes;
         ASSERT_EQ(devices.CaptureBuffer->Start(c.flags), DS_OK);
-        // Until 0.2 s of sound has come in (a stream may take a while to start).
+        // At least 20 readings, and until the cursor has moved (a stream may take a
+        // while to start) and, in the long ring, 0.2 s of sound has come in.
         std::vector<DWORD> cursors;
+        const auto moved = [&cursors] {
+            return std::any_of(cursors.begin(), cursors.end(),
+                               [&cursors](DWORD cursor) { return cursor != cursors.front(); });
+        };
         const auto started = Clock::now();
         while (Clock::now() - started < std::chrono::seconds(3) &&
-               (cursors.size() < 20 ||
+               (cursors.size() < 20 || !moved() ||
                 (c.seconds > 1 && cursors.back() <= static_cast<DWORD>(0.2 * Rate * 2)))) {
             QThread::msleep(25);
             DWORD cursor = 0;
@@ -365,7 +370,8 @@ TEST_F(RealAudio, CaptureRingsFromMillisecondsTo600Seconds) {
             cursors.push_back(cursor);
         }
         // The cursor moves; in the long ring it only grows, about at the sample rate.
-        EXPECT_NE(cursors.front(), cursors.back());
+        // In the 7 ms ring it may come back to where it was, so any move counts.
+        EXPECT_TRUE(moved());
         if (c.seconds > 1) {
             EXPECT_TRUE(std::is_sorted(cursors.begin(), cursors.end()));
             EXPECT_GT(cursors.back(), static_cast<DWORD>(0.2 * Rate * 2));
