@@ -12,6 +12,12 @@
 #include <mutex>
 #include <vector>
 
+#include "support/address_sanitizer.h"
+
+#ifdef OSC_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 struct AudioJobQueue {
     struct Entry {
         std::function<void()> job;
@@ -32,8 +38,7 @@ struct AudioJobQueue {
 namespace {
 
 // The audio threads left running by their owners (see KeepRunning). Never freed on
-// purpose: they stay reachable, so no leak checker counts them, and the list is
-// still there for the end of the process.
+// purpose: they stay reachable, so no leak checker counts them.
 struct KeptThreads {
     std::mutex mutex;
     std::vector<QThread*> threads;
@@ -44,21 +49,24 @@ KeptThreads& Kept() {
     return kept;
 }
 
-// Qt tears its PulseAudio layer down after main has returned, and aborts when a
-// thread still waits inside it: the server's lock cannot be destroyed under a
-// waiter. A process that leaves an audio thread stuck there therefore ends at
-// once, with its own exit status, after everything up to the static destructors
-// has run. Registered after Qt's audio layer was set up, this runs before its
-// teardown.
-void EndAtOnceIfStillStuck(int status, void*) {
-    KeptThreads& kept = Kept();
-    std::lock_guard lock(kept.mutex);
-    const bool stuck = std::any_of(kept.threads.begin(), kept.threads.end(),
-                                   [](const QThread* thread) { return thread->isRunning(); });
-    if (stuck) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
+// Qt tears its PulseAudio layer down after main has returned, in its static
+// destructors, and that teardown is not safe:
+// - it aborts when an audio thread still waits inside the layer, since the server's
+//   lock cannot be destroyed under a waiter;
+// - Qt 6.4 disconnects from the server without taking the lock of its PulseAudio
+//   loop, so the loop's thread may meet the change half-made and abort in libpulse
+//   ("Assertion '!m->rebuild_pollfds' failed"), now and then, at the end of an
+//   orderly run.
+// Qt sets the layer up in parts, as they are first used, and registers each part's
+// teardown then. A process that used the layer therefore ends at once, with its own
+// exit status, once everything up to the static destructors has run. Under the leak checker the
+// check it would have made at the end is made first.
+void EndAtOnce(int status, void*) {
+    std::fflush(nullptr);
+#ifdef OSC_ADDRESS_SANITIZER
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 // Destroying a QThread that still runs ends the program ("QThread: Destroyed while
@@ -68,13 +76,18 @@ void EndAtOnceIfStillStuck(int status, void*) {
 void KeepRunning(QThread* thread) {
     KeptThreads& kept = Kept();
     std::lock_guard lock(kept.mutex);
-    if (kept.threads.empty()) {
-        on_exit(EndAtOnceIfStillStuck, nullptr);
-    }
     kept.threads.push_back(thread);
+    EndBeforeQtAudioTeardown(QtAudioPart::StuckThread);
 }
 
 }  // namespace
+
+void EndBeforeQtAudioTeardown(QtAudioPart part) {
+    // Exit handlers run last registered first: the one registered after the latest
+    // part ends the process before any part is torn down.
+    static std::once_flag registered[4];
+    std::call_once(registered[static_cast<int>(part)], [] { on_exit(EndAtOnce, nullptr); });
+}
 
 AudioJobRunner::AudioJobRunner(std::shared_ptr<AudioJobQueue> queue) : queue_(std::move(queue)) {}
 

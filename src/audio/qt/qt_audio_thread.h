@@ -46,6 +46,15 @@ enum class WhenStuck {
     Queue,   // yes, to run when the thread gets to it: for stopping and releasing
 };
 
+// The parts of Qt's audio layer, each set up on its first use.
+enum class QtAudioPart { DeviceLists, Source, Sink, StuckThread };
+
+// Makes the process end at once, with its exit status, after main has returned and
+// before Qt tears its audio layer down, which is not safe (see the source). Called
+// once `part` has been set up, so that this runs before that part's teardown; later
+// calls for the same part do nothing.
+void EndBeforeQtAudioTeardown(QtAudioPart part);
+
 // One thread with its own event loop for every audio object of a sound system.
 //
 // A job runs in the thread, in the order handed over, and may run after its caller

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "audio/qt/qt_audio_thread.h"
+
 RingWriter::RingWriter(std::shared_ptr<CaptureRing> ring, std::function<void()> onFull)
     : ring_(std::move(ring)), onFull_(std::move(onFull)) {}
 
@@ -61,6 +63,7 @@ bool CaptureWorker::Start(const QAudioDevice& device, const QAudioFormat& format
     // About 10 ms per delivery keeps the capture cursor close to real time.
     source_->setBufferSize(std::max<qsizetype>(opened.bytesForDuration(10000), 64));
     source_->start(writer_.get());
+    EndBeforeQtAudioTeardown(QtAudioPart::Source);
     if (source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
         source_.reset();
         return false;

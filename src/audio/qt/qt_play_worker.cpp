@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "audio/qt/qt_audio_thread.h"
 #include "audio/stream/block_queue.h"
 
 // The QIODevice a QAudioSink reads from: a queue of memory blocks, read under the
@@ -67,6 +68,7 @@ bool PlayWorker::Queue(const char* data, std::size_t bytes, std::vector<char> ow
     clock_.Queue(bytes);
     if (!running) {
         sink_->start(reader_.get());
+        EndBeforeQtAudioTeardown(QtAudioPart::Sink);
         if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
             Stop();
             return false;

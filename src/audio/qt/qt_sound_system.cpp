@@ -34,6 +34,8 @@ void WaitForDeviceLists() {
         return;
     }
     QMediaDevices devices;
+    QMediaDevices::audioInputs();
+    EndBeforeQtAudioTeardown(QtAudioPart::DeviceLists);
     QElapsedTimer clock;
     clock.start();
     qint64 lastChange = 0;
