@@ -12,6 +12,7 @@
 #include <mutex>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,6 +175,20 @@ void TakeSpectrum(PlanPool& pool, DistortionBlock& block) {
     }
 }
 
+// Makes a cache's plan and window for spectra of `size` points and gives it back to
+// the pool, for the blocks to find ready: FFTW takes milliseconds to plan its first
+// transform.
+void PrepareSpectra(PlanPool& pool, int size) {
+    try {
+        std::unique_ptr<FftPlanCache> cache = pool.Take();
+        cache->Plan(size);
+        cache->WindowOf(WindowKind::BlackmanHarris, size);
+        pool.Give(std::move(cache));
+    } catch (const std::exception&) {
+        // Not made here: the first block makes them, or says why it cannot.
+    }
+}
+
 // Copies the block out of the sound, then takes its spectrum: while the copy
 // reads the file's pages nothing that needs destroying is alive here.
 void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
@@ -232,20 +247,9 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
                              }});
         }
         // The plan and the window of the spectra are made beside the first pieces, on
-        // a thread of their own: FFTW takes milliseconds to plan the first transform.
+        // a thread of their own (at once when they are ready).
         std::vector<std::function<void()>> alongside;
-        if (size > 0) {
-            alongside.emplace_back([&plans, size] {
-                try {
-                    std::unique_ptr<FftPlanCache> cache = plans.Take();
-                    cache->Plan(size);
-                    cache->WindowOf(WindowKind::BlackmanHarris, size);
-                    plans.Give(std::move(cache));
-                } catch (const std::exception&) {
-                    // Not made here: the first block makes them, or says why it cannot.
-                }
-            });
-        }
+        if (size > 0) alongside.emplace_back([&plans, size] { PrepareSpectra(plans, size); });
         // The first pass's pages are fetched ahead of it on a thread of their own.
         PageFetcher fetcher(sound, pieces);
         if (pieces > 1) alongside.emplace_back([&fetcher] { fetcher.Run(); });
@@ -294,4 +298,17 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
 
 void ReadAheadForMeasurement(const std::filesystem::path& path) {
     ReadAhead(path, HeldBytes);
+}
+
+std::jthread PrepareSpectraFor(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    // A WAV file's samples are nearly all of its bytes.
+    const int size = error ? 0 : DistortionSizeFor(bytes / sizeof(std::int16_t));
+    if (size == 0) return {};
+    try {
+        return std::jthread([size] { PrepareSpectra(Plans(), size); });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }

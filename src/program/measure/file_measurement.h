@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "analysis/sine_distortion.h"
 #include "measure/sound_measures.h"
@@ -43,3 +44,9 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path);
 // come (as much of it as a measurement holds at once), so the disk works on the
 // next file while this one is measured. Returns at once.
 void ReadAheadForMeasurement(const std::filesystem::path& path);
+
+// Makes ready, on a thread of its own, the plan and the window that the spectra of
+// the file will need, judged by its size on the disk, while the file is opened and
+// read. Not started (an empty thread) for a file too short for them, or one whose
+// size cannot be had; the thread is joined when the returned object goes.
+std::jthread PrepareSpectraFor(const std::filesystem::path& path);

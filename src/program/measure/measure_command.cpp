@@ -156,6 +156,8 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
         return 2;
     }
     KeepFreedMemoryForTheNextFile();
+    // FFTW's first plan is made while the first file is opened and read.
+    const std::jthread prepared = PrepareSpectraFor(files.front());
     int exitCode = 0;
     bool first = true;
     if (json) {
