@@ -59,8 +59,8 @@ KeptThreads& Kept() {
 //   orderly run.
 // Qt sets the layer up in parts, as they are first used, and registers each part's
 // teardown then. A process that used the layer therefore ends at once, with its own
-// exit status, once everything up to the static destructors has run. Under the leak checker the
-// check it would have made at the end is made first.
+// exit status, once everything up to the static destructors has run. Under the leak
+// checker, the check it would have made at the end is made first.
 void EndAtOnce(int status, void*) {
     std::fflush(nullptr);
 #ifdef OSC_ADDRESS_SANITIZER
