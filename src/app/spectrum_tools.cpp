@@ -5,6 +5,7 @@
 #include "app/tool_column.h"
 #include "program/analyser/analyser_view.h"
 #include "program/analyser/spectrum_controls.h"
+#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -20,7 +21,10 @@ std::function<QString()> CaptionOf(Program& program, std::string (*caption)(cons
 void AddSpectrumTools(ToolColumn& tools, Program& program) {
     tools.AddButton(ViewRow, QStringLiteral("ViewButton"),
                     QStringLiteral("View: scope, spectrum or spectrogram (key V)"),
-                    {CaptionOf(program, ViewCaption), {}}, [&program] { CycleView(program); });
+                    {CaptionOf(program, ViewCaption), {}}, [&program] {
+                        CycleView(program);
+                        StoreChangedSettings(program);
+                    });
 
     const auto shown = [&program] { return AnalyserViewShown(program); };
     struct Tool {
@@ -48,6 +52,9 @@ void AddSpectrumTools(ToolColumn& tools, Program& program) {
     for (const Tool& tool : spectrumTools) {
         tools.AddButton(row++, QString::fromLatin1(tool.Name), QString::fromLatin1(tool.ToolTip),
                         {CaptionOf(program, tool.Caption), shown},
-                        [&program, click = tool.Click] { click(program); });
+                        [&program, click = tool.Click] {
+                            click(program);
+                            StoreChangedSettings(program);
+                        });
     }
 }

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include "program/analyser/analyser_view.h"
+#include "program/analyser/spectrogram_view.h"
+#include "program/analyser/spectrum_controls.h"
 #include "program/files/file_dialogs.h"
 #include "program/files/samples_export.h"
 #include "program/measure/measure_keys.h"
@@ -56,6 +59,17 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
         MeasureKeyPress(program, key);
         StoreChangedSettings(program);
     }
+    // The analyser's buttons, each a step: the spectrogram view, 16384 points,
+    // Blackman-Harris, a logarithmic axis, 140 dB, the mean of 8, the peak hold and
+    // an overlap of 87.5 %.
+    for (const auto& click : std::vector<void (*)(Program&)>{
+             CycleView, CycleView, CycleFftSize, CycleFftWindow, ToggleLogFrequency,
+             CycleLevelRange, TogglePeakHold}) {
+        click(program);
+        StoreChangedSettings(program);
+    }
+    for (int step = 0; step < 6; ++step) CycleAveraging(program);
+    SetSpectrogramOverlap(program, 0.875);
     program.TriggerLevel = -1234.5;  // as a Ctrl+click sets it
     program.Cursors = CursorMode::Level;  // as the key C twice sets it
     program.FileChannel = ChannelChoice::Mix;  // as the question of a stereo file sets it
@@ -83,6 +97,17 @@ TEST_F(KeptSettingsTest, ChangesMadeByTheUserAreWrittenAndTakenByTheNextRun) {
     EXPECT_EQ(p.StayOnTop, 1);
     EXPECT_EQ(p.Form.Style, WindowStyle::StayOnTop);
     EXPECT_EQ(p.FileChannel, ChannelChoice::Mix);
+    EXPECT_EQ(p.View, ViewKind::Spectrogram);
+    EXPECT_EQ(p.FftSize, 16384);
+    EXPECT_EQ(p.FftWindow, WindowKind::BlackmanHarris);
+    EXPECT_TRUE(p.LogFrequency);
+    EXPECT_EQ(p.RangeDb, 140.0);
+    EXPECT_EQ(p.SpectrumView.Averaging, AveragingKind::Linear);
+    EXPECT_EQ(p.SpectrumView.AverageCount, 8);
+    EXPECT_TRUE(p.SpectrumView.PeakHoldOn);
+    EXPECT_EQ(p.SpectrogramOverlap, 0.875);
+    EXPECT_EQ(FftSizeCaption(p), "16384 pt") << "the buttons show what was taken";
+    EXPECT_EQ(AveragingCaption(p), "Mean 8");
     EXPECT_EQ(p.Mode, OperatingMode::ScopeRunning);
 }
 
@@ -106,7 +131,16 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
                     {"files/channel", "3"},            {"measure/sweep", "burst"},
                     {"measure/triggerPoint", "55"},
                     {"measure/holdoff", "0.003"},
-                    {"measure/cursors", "on"}};
+                    {"measure/cursors", "on"},
+                    {"analyser/view", "xy"},
+                    {"analyser/fftSize", "5000"},
+                    {"analyser/window", "hann"},
+                    {"analyser/logFrequency", "1"},
+                    {"analyser/rangeDb", "90"},
+                    {"analyser/averaging", "mean"},
+                    {"analyser/averageCount", "64"},
+                    {"analyser/peakHold", "on"},
+                    {"analyser/overlap", "0.6"}};
     testing::internal::CaptureStderr();
     Start();
     const std::string messages = testing::internal::GetCapturedStderr();
@@ -125,6 +159,15 @@ TEST_F(KeptSettingsTest, ValuesThatCannotBeUsedKeepTheDefaults) {
     EXPECT_EQ(program.StayOnTop, 0);
     EXPECT_EQ(program.LastOpenFolder, "");
     EXPECT_EQ(program.FileChannel, ChannelChoice::First);
+    EXPECT_EQ(program.View, ViewKind::Scope);
+    EXPECT_EQ(program.FftSize, 8192);
+    EXPECT_EQ(program.FftWindow, WindowKind::Hann);
+    EXPECT_FALSE(program.LogFrequency);
+    EXPECT_EQ(program.RangeDb, 120.0);
+    EXPECT_EQ(program.SpectrumView.Averaging, AveragingKind::Off);
+    EXPECT_EQ(program.SpectrumView.AverageCount, 8);
+    EXPECT_FALSE(program.SpectrumView.PeakHoldOn);
+    EXPECT_EQ(program.SpectrogramOverlap, 0.75);
     for (const auto& [key, value] : store.Values) {
         EXPECT_NE(messages.find("the setting " + key + " = \"" + value + "\" cannot be used"),
                   std::string::npos)

@@ -1,18 +1,10 @@
 #include "program/analyser/spectrum_controls.h"
 
 #include <algorithm>
-#include <array>
 
 #include "analysis/fft_plan_cache.h"
 #include "program/analyser/spectrum_analysis.h"
 #include "program/shell/program.h"
-
-namespace {
-
-constexpr std::array<double, 6> LevelRanges = {60.0, 80.0, 100.0, 120.0, 140.0, 160.0};
-constexpr std::array<int, 4> AverageCounts = {4, 8, 16, 32};
-
-}  // namespace
 
 void CycleFftSize(Program& program) {
     const int size = IsFftSize(program.FftSize) ? program.FftSize : MaxFftSize;

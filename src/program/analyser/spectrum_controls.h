@@ -2,9 +2,14 @@
 // click one step, and the captions that show them.
 #pragma once
 
+#include <array>
 #include <string>
 
 struct Program;
+
+// The level ranges and the counts of spectra averaged that the buttons offer.
+inline constexpr std::array<double, 6> LevelRanges = {60.0, 80.0, 100.0, 120.0, 140.0, 160.0};
+inline constexpr std::array<int, 4> AverageCounts = {4, 8, 16, 32};
 
 // 1,024 -> 2,048 -> ... -> 65,536 -> 1,024 points.
 void CycleFftSize(Program& program);

@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "program/scope/channel_positions.h"
+#include "program/shell/kept_analyser_settings.h"
 #include "program/shell/program.h"
+#include "program/shell/setting_texts.h"
 
 namespace {
-
-bool ParseInteger(const std::string& text, std::int64_t& value) {
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
-    return error == std::errc() && end == last && !text.empty();
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(text.data(), last, value);
-    return error == std::errc() && end == last && !text.empty() && std::isfinite(value);
-}
-
-std::string NumberText(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : "0";
-}
 
 bool ApplyTrackBar(TrackBar& bar, const std::string& text) {
     std::int64_t value = 0;
@@ -305,10 +289,21 @@ const std::vector<KeptSetting> Table = {
      }},
 };
 
+// The table above and the analyser views' own.
+const std::vector<KeptSetting>& AllKept() {
+    static const std::vector<KeptSetting> all = [] {
+        std::vector<KeptSetting> joined = Table;
+        const std::vector<KeptSetting>& analyser = AnalyserKeptSettings();
+        joined.insert(joined.end(), analyser.begin(), analyser.end());
+        return joined;
+    }();
+    return all;
+}
+
 }  // namespace
 
 void LoadSettings(Program& program) {
-    for (const KeptSetting& setting : Table) {
+    for (const KeptSetting& setting : AllKept()) {
         const std::optional<std::string> text = program.Settings->GetString(setting.Key);
         if (!text || setting.Apply(program, *text)) continue;
         std::cerr << "oscilloscope: the setting " << setting.Key << " = \"" << *text
@@ -319,7 +314,7 @@ void LoadSettings(Program& program) {
 
 void RememberKeptSettings(Program& program) {
     program.KeptTexts.clear();
-    for (const KeptSetting& setting : Table) {
+    for (const KeptSetting& setting : AllKept()) {
         program.KeptTexts[setting.Key] = setting.Read(program);
     }
 }
@@ -328,7 +323,7 @@ void StoreChangedSettings(Program& program) {
     // Nothing is written before the start has taken its values (the start's own
     // changes of the controls are not the user's).
     if (program.KeptTexts.empty()) return;
-    for (const KeptSetting& setting : Table) {
+    for (const KeptSetting& setting : AllKept()) {
         std::string now = setting.Read(program);
         std::string& kept = program.KeptTexts[setting.Key];
         if (now == kept) continue;

@@ -1,13 +1,15 @@
 // The settings the program keeps from one run to the next: the time base, the
-// Y-scope and F-Scale, the trigger and the readout, stay-on-top, the dialogs' last
-// folders and the chosen devices. They are read at start, before the command line
-// (whose options win for that run), and each one is written out when it changes:
+// Y-scope and F-Scale, the trigger and the readout, the channels and the XY view,
+// the analyser views' settings, stay-on-top, the dialogs' last folders and the
+// chosen devices. They are read at start, before the command line (whose options
+// win for that run), and each one is written out when it changes:
 // StoreChangedSettings runs after every handler of a click, a key or a menu.
 //
-// To keep another value, add a KeptSetting to the table in kept_settings.cpp: its
-// key, how to read the value now as text, and how to take it back from text
-// (refusing text it cannot use). Values that change outside the handlers can be
-// written at once with program.Settings->SetString/SetInt/SetDouble/SetBool.
+// To keep another value, add a KeptSetting to the table in kept_settings.cpp (the
+// analyser's in kept_analyser_settings.cpp): its key, how to read the value now as
+// text, and how to take it back from text (refusing text it cannot use). Values
+// that change outside the handlers can be written at once with
+// program.Settings->SetString/SetInt/SetDouble/SetBool.
 #pragma once
 
 #include <map>
