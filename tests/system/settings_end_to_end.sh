@@ -2,7 +2,8 @@
 # End to end: settings kept from one run to the next. The real program in an X
 # server on the virtual devices: the first run starts from the defaults, the rate
 # is set to 44100 Hz by clicks on its slider and the readout turned on by M, the
-# window is closed; the second run shows them again, with nothing changed by hand.
+# window is closed; the second run shows them again, with nothing changed by hand,
+# and an analyser button's change is written as it is made.
 # Meant to run under with_xvfb.sh (DISPLAY and a configuration folder of its own).
 #
 # Usage: settings_end_to_end.sh <oscilloscope> <close_window> <png prefix>
@@ -78,6 +79,14 @@ start
 sleep 1
 import -window root "${prefix}_kept.png"
 alive "in its second run"
+# The analyser's buttons write their settings too: V shows the spectrum view, a
+# click on its FFT size button (the tool column's 13th row) doubles the size.
+xdotool key --window "$window" v
+sleep 0.5
+xdotool mousemove "$((x + 826))" "$((y + 256))" click 1
+sleep 0.5
+grep -q '^view=spectrum$' "$settings" || fail "the view is not in $settings: $(cat "$settings")"
+grep -q '^fftSize=16384$' "$settings" || fail "the FFT size is not in $settings: $(cat "$settings")"
 quit
 
 for shot in defaults set kept; do
@@ -90,4 +99,4 @@ done
   fail "the second run shows another rate than the first left (${prefix}_kept.png)"
 [ "$(differ "$work/kept_readout.png" "$work/defaults_readout.png")" != 0 ] ||
   fail "the second run shows no readout (${prefix}_kept.png)"
-echo "settings_end_to_end.sh: the rate (44100 Hz) and the readout were kept"
+echo "settings_end_to_end.sh: the rate (44100 Hz) and the readout were kept; the analyser's were written"
