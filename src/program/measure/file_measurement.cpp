@@ -106,16 +106,17 @@ int DistortionSizeFor(std::size_t count) {
 }
 
 // A block the distortion is measured over, one of those spread evenly from the
-// start to the end of the sound, and its spectrum, taken at a nominal rate: the
-// file's is known only once the pass is over, and the amplitudes do not depend on it.
+// start to the end of the sound, and its power spectrum (the square of each bin's
+// amplitude), taken at a nominal rate: the file's is known only once the pass is
+// over, and the powers do not depend on it.
 struct DistortionBlock {
     std::size_t Start = 0;
-    std::vector<std::int16_t> Samples;
+    std::size_t Length = 0;
     Spectrum Measured;
     std::string Failure;
 };
 
-// The blocks of a sound of `count` samples, with room for their samples.
+// The blocks of a sound of `count` samples.
 std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
     const auto length = static_cast<std::size_t>(size);
     const std::size_t blocks = std::min(DistortionBlocks, count / length);
@@ -123,36 +124,44 @@ std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
     std::vector<DistortionBlock> all(blocks);
     for (std::size_t i = 0; i < blocks; ++i) {
         all[i].Start = blocks > 1 ? room * i / (blocks - 1) : room / 2;
-        all[i].Samples.resize(length);
+        all[i].Length = length;
     }
     return all;
 }
 
-// Plans and windows for the blocks' spectra: a cache serves one block at a time,
-// so blocks on different threads each take one of their own. FFTW makes a size's
-// second plan from its first at little cost. One pool serves every file the
-// process measures, so each cache is made once, not once a file.
+// Plans and windows for the blocks' spectra, each with room for a block's samples:
+// a cache serves one block at a time, so blocks on different threads each borrow
+// one of their own. FFTW makes a size's second plan from its first at little cost.
+// One pool serves every file the process measures, so each cache and its room are
+// made once, not once a file or a block.
 class PlanPool {
   public:
-    std::unique_ptr<FftPlanCache> Take() {
-        {
-            const std::lock_guard lock(lock_);
-            if (!free_.empty()) {
-                std::unique_ptr<FftPlanCache> cache = std::move(free_.back());
-                free_.pop_back();
-                return cache;
-            }
-        }
-        return std::make_unique<FftPlanCache>();
-    }
-    void Give(std::unique_ptr<FftPlanCache> cache) {
+    struct Tools {
+        FftPlanCache Plans;
+        std::vector<std::int16_t> Samples;
+    };
+
+    // Tools no one else holds, made when none is free; throws std::bad_alloc. The
+    // pool keeps them: a borrower that never gives them back loses nothing.
+    Tools* Lend() {
         const std::lock_guard lock(lock_);
-        free_.push_back(std::move(cache));
+        if (free_.empty()) {
+            all_.push_back(std::make_unique<Tools>());
+            return all_.back().get();
+        }
+        Tools* tools = free_.back();
+        free_.pop_back();
+        return tools;
+    }
+    void Return(Tools* tools) {
+        const std::lock_guard lock(lock_);
+        free_.push_back(tools);
     }
 
   private:
     std::mutex lock_;
-    std::vector<std::unique_ptr<FftPlanCache>> free_;
+    std::vector<std::unique_ptr<Tools>> all_;
+    std::vector<Tools*> free_;
 };
 
 // Made on first use and never destroyed: its plans would otherwise be destroyed
@@ -162,41 +171,51 @@ PlanPool& Plans() {
     return *pool;
 }
 
-// The spectrum of the block's samples.
-void TakeSpectrum(PlanPool& pool, DistortionBlock& block) {
-    try {
-        std::unique_ptr<FftPlanCache> plans = pool.Take();
-        block.Measured = ComputeSpectrum(*plans, block.Samples, 1.0,
-                                         static_cast<int>(block.Samples.size()),
-                                         WindowKind::BlackmanHarris);
-        pool.Give(std::move(plans));
-    } catch (const std::exception& error) {
-        block.Failure = error.what();
-    }
-}
-
-// Makes a cache's plan and window for spectra of `size` points and gives it back to
+// Makes the plan, the window and the room for spectra of `size` points in tools of
 // the pool, for the blocks to find ready: FFTW takes milliseconds to plan its first
 // transform.
 void PrepareSpectra(PlanPool& pool, int size) {
     try {
-        std::unique_ptr<FftPlanCache> cache = pool.Take();
-        cache->Plan(size);
-        cache->WindowOf(WindowKind::BlackmanHarris, size);
-        pool.Give(std::move(cache));
+        PlanPool::Tools* tools = pool.Lend();
+        try {
+            tools->Plans.Plan(size);
+            tools->Plans.WindowOf(WindowKind::BlackmanHarris, size);
+            tools->Samples.resize(static_cast<std::size_t>(size));
+        } catch (const std::exception&) {
+            // Not made here: the first block makes them, or says why it cannot.
+        }
+        pool.Return(tools);
     } catch (const std::exception&) {
-        // Not made here: the first block makes them, or says why it cannot.
+        // No tools to be had: the first block says so.
     }
 }
 
-// Copies the block out of the sound, then takes its spectrum: while the copy
-// reads the file's pages nothing that needs destroying is alive here.
+// Copies the block out of the sound into borrowed room, then takes its power
+// spectrum. While the copy reads the file's pages nothing that needs destroying is
+// alive here: a read stopped by a cut file leaves the tools with the pool.
 void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
                   DistortionBlock& block) {
-    const auto samples = sound.subspan(block.Start, block.Samples.size());
-    std::copy(samples.begin(), samples.end(), block.Samples.begin());
+    PlanPool::Tools* tools = nullptr;
+    try {
+        tools = pool.Lend();
+        tools->Samples.resize(block.Length);
+    } catch (const std::exception& error) {
+        block.Failure = error.what();
+        if (tools != nullptr) pool.Return(tools);
+        return;
+    }
+    const auto samples = sound.subspan(block.Start, block.Length);
+    std::copy(samples.begin(), samples.end(), tools->Samples.begin());
     if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
-    TakeSpectrum(pool, block);
+    try {
+        block.Measured = ComputeSpectrum(tools->Plans, tools->Samples, 1.0,
+                                         static_cast<int>(block.Length),
+                                         WindowKind::BlackmanHarris);
+        for (double& amplitude : block.Measured.Amplitude) amplitude *= amplitude;
+    } catch (const std::exception& error) {
+        block.Failure = error.what();
+    }
+    pool.Return(tools);
 }
 
 // The figures of the mean power spectrum of the blocks, at the file's rate.
@@ -209,8 +228,9 @@ std::optional<SineDistortion> MeasureDistortion(const std::vector<DistortionBloc
     Spectrum mean = blocks.front().Measured;
     std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
     for (const DistortionBlock& block : blocks) {
+        const std::vector<double>& power = block.Measured.Amplitude;
         for (std::size_t bin = 0; bin < mean.Amplitude.size(); ++bin) {
-            mean.Amplitude[bin] += block.Measured.Amplitude[bin] * block.Measured.Amplitude[bin];
+            mean.Amplitude[bin] += power[bin];
         }
     }
     for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / blocks.size());
@@ -240,7 +260,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         const int size = DistortionSizeFor(sound.size());
         if (size > 0) distortion = DistortionBlocksOf(sound.size(), size);
         for (DistortionBlock& block : distortion) {
-            const std::size_t last = block.Start + block.Samples.size() - 1;
+            const std::size_t last = block.Start + block.Length - 1;
             later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
                              [&plans, &block, sound, letPagesGo] {
                                  MeasureBlock(plans, sound, letPagesGo, block);
