@@ -9,7 +9,6 @@
 #include "program/measure/cursors.h"
 #include "program/measure/measure_keys.h"
 #include "program/measure/trigger.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -55,13 +54,8 @@ QString PercentName(int percent) {
 
 void AddBenchScopeTools(ToolColumn& tools, Program& program) {
     Program* p = &program;
-    // Every click goes on as its key does: the settings kept take the change.
-    const auto run = [p](auto handler) {
-        return [p, handler] {
-            handler(*p);
-            StoreChangedSettings(*p);
-        };
-    };
+    // Every click goes on as its key does.
+    const auto run = [p](auto handler) { return [p, handler] { handler(*p); }; };
     tools.AddButton(
         0, QStringLiteral("SweepButton"),
         QStringLiteral("Sweep (key N): auto runs free without a crossing, normal keeps the last "
@@ -85,7 +79,6 @@ void AddBenchScopeTools(ToolColumn& tools, Program& program) {
             for (int percent = 0; percent <= 100; percent += 10) {
                 QAction* action = menu.addAction(PercentName(percent), [p, percent] {
                     MoveTriggerPoint(*p, (percent - p->TriggerPointPercent) / 10);
-                    StoreChangedSettings(*p);
                 });
                 action->setCheckable(true);
                 action->setChecked(percent == p->TriggerPointPercent);
@@ -104,7 +97,6 @@ void AddBenchScopeTools(ToolColumn& tools, Program& program) {
                     // From the first step, as many steps on as the one chosen lies.
                     StepHoldoff(*p, -static_cast<std::int32_t>(std::size(HoldoffSteps)));
                     StepHoldoff(*p, index);
-                    StoreChangedSettings(*p);
                 });
                 action->setCheckable(true);
                 action->setChecked(std::abs(seconds - p->HoldoffSeconds) <= seconds * 1e-6);

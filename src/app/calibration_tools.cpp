@@ -2,7 +2,6 @@
 
 #include "app/tool_column.h"
 #include "program/scope/calibration_run.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -15,8 +14,5 @@ void AddCalibrationTools(ToolColumn& tools, Program& program) {
     tools.AddButton(CalibrateRow, QStringLiteral("CalibrateBtn"),
                     QStringLiteral("Calibrate the input in volts against a meter (K)"),
                     ToolColumn::Entry{[] { return QStringLiteral("Calibrate..."); }, {}},
-                    [&program] {
-                        CalibrateKeyPress(program);
-                        StoreChangedSettings(program);
-                    });
+                    [&program] { CalibrateKeyPress(program); });
 }

@@ -3,7 +3,6 @@
 #include "app/tool_column.h"
 #include "program/measure/measure_keys.h"
 #include "program/scope/two_channels.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -24,10 +23,7 @@ void AddChannelTools(ToolColumn& tools, Program& program) {
                                                                         : QStringLiteral("CH2 off");
                                       },
                                       {}},
-                    [&program] {
-                        MeasureKeyPress(program, '2');
-                        StoreChangedSettings(program);
-                    });
+                    [&program] { MeasureKeyPress(program, '2'); });
     tools.AddButton(TriggerSourceRow, QStringLiteral("TriggerSourceBtn"),
                     QStringLiteral("Take the trigger from channel 1 or channel 2 (Ctrl+T)"),
                     ToolColumn::Entry{[&program] {
@@ -36,8 +32,5 @@ void AddChannelTools(ToolColumn& tools, Program& program) {
                                                      : QStringLiteral("Trig CH1");
                                       },
                                       {}},
-                    [&program] {
-                        MeasureCtrlKeyPress(program, 'T');
-                        StoreChangedSettings(program);
-                    });
+                    [&program] { MeasureCtrlKeyPress(program, 'T'); });
 }

@@ -169,7 +169,7 @@ void TForm1::BuildWidgets() {
     BindTimer(form.Timer1);
     AddDeviceButton(this, program_);
     BuildExportButton();
-    tools_ = new ToolColumn(this);
+    tools_ = new ToolColumn(this, [this] { StoreChangedSettings(program_); });
     AddBenchScopeTools(*tools_, program_);
     AddCalibrationTools(*tools_, program_);
     AddChannelTools(*tools_, program_);

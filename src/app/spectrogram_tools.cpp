@@ -7,7 +7,6 @@
 #include "analysis/spectrogram_columns.h"
 #include "app/tool_column.h"
 #include "program/analyser/spectrogram_view.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -35,10 +34,7 @@ void AddSpectrogramTools(ToolColumn& tools, Program& program) {
                 action->setCheckable(true);
                 action->setChecked(overlap == program.SpectrogramOverlap);
                 QObject::connect(action, &QAction::triggered, &menu,
-                                 [&program, overlap] {
-                                     SetSpectrogramOverlap(program, overlap);
-                                     StoreChangedSettings(program);
-                                 });
+                                 [&program, overlap] { SetSpectrogramOverlap(program, overlap); });
             }
         });
 }

@@ -5,7 +5,6 @@
 #include "app/tool_column.h"
 #include "program/analyser/analyser_view.h"
 #include "program/analyser/spectrum_controls.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -21,10 +20,7 @@ std::function<QString()> CaptionOf(Program& program, std::string (*caption)(cons
 void AddSpectrumTools(ToolColumn& tools, Program& program) {
     tools.AddButton(ViewRow, QStringLiteral("ViewButton"),
                     QStringLiteral("View: scope, spectrum or spectrogram (key V)"),
-                    {CaptionOf(program, ViewCaption), {}}, [&program] {
-                        CycleView(program);
-                        StoreChangedSettings(program);
-                    });
+                    {CaptionOf(program, ViewCaption), {}}, [&program] { CycleView(program); });
 
     const auto shown = [&program] { return AnalyserViewShown(program); };
     struct Tool {
@@ -52,9 +48,6 @@ void AddSpectrumTools(ToolColumn& tools, Program& program) {
     for (const Tool& tool : spectrumTools) {
         tools.AddButton(row++, QString::fromLatin1(tool.Name), QString::fromLatin1(tool.ToolTip),
                         {CaptionOf(program, tool.Caption), shown},
-                        [&program, click = tool.Click] {
-                            click(program);
-                            StoreChangedSettings(program);
-                        });
+                        [&program, click = tool.Click] { click(program); });
     }
 }

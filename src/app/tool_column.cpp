@@ -7,7 +7,8 @@
 
 #include "app/caption_fit.h"
 
-ToolColumn::ToolColumn(QWidget* window) : QWidget(window) {
+ToolColumn::ToolColumn(QWidget* window, std::function<void()> afterAction)
+    : QWidget(window), afterAction_(std::move(afterAction)) {
     setObjectName(QStringLiteral("ToolColumn"));
     buttonFont_ = window->font();
     buttonFont_.setPixelSize(10);
@@ -28,6 +29,7 @@ QPushButton* ToolColumn::AddButton(int row, const QString& objectName, const QSt
     button->setFont(buttonFont_);
     connect(button, &QPushButton::clicked, this, [this, onClick = std::move(onClick)] {
         onClick();
+        afterAction_();
         Refresh();
     });
     bound_.push_back({button, std::move(entry)});
@@ -45,7 +47,14 @@ QPushButton* ToolColumn::AddMenuButton(int row, const QString& objectName, const
         menu->clear();
         fill(*menu);
     });
-    connect(menu, &QMenu::triggered, this, [this] { Refresh(); });
+    // Queued: the menu hears of the choice before the action's own handler has run.
+    connect(
+        menu, &QMenu::triggered, this,
+        [this] {
+            afterAction_();
+            Refresh();
+        },
+        Qt::QueuedConnection);
     connect(button, &QPushButton::clicked, menu,
             [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     return button;

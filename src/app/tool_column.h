@@ -3,7 +3,9 @@
 // each a visible twin of its key. The column keeps its distance to the right edge,
 // so the control panel and the paint box keep their places. Each button's caption,
 // enabled state and visibility are read from the program again after every click,
-// every key and four times a second, so they follow what the keys change.
+// every key and four times a second, so they follow what the keys change. After
+// every click and every menu choice the column runs the window's afterAction (the
+// program keeps the settings changed), as the window does after a key.
 #pragma once
 
 #include <QFont>
@@ -29,7 +31,7 @@ class ToolColumn : public QWidget {
         std::function<bool()> Visible;
     };
 
-    explicit ToolColumn(QWidget* window);
+    ToolColumn(QWidget* window, std::function<void()> afterAction);
 
     // A button in the given row (0 at the top). onClick runs the same handler as the
     // key the tooltip names.
@@ -50,6 +52,7 @@ class ToolColumn : public QWidget {
         QWidget* Widget;
         Entry Source;
     };
+    std::function<void()> afterAction_;
     std::vector<Bound> bound_;
     QFont buttonFont_;
 };

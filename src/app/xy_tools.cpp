@@ -2,7 +2,6 @@
 
 #include "app/tool_column.h"
 #include "program/scope/channel_view_keys.h"
-#include "program/shell/kept_settings.h"
 #include "program/shell/program.h"
 
 namespace {
@@ -18,16 +17,10 @@ void AddXyTools(ToolColumn& tools, Program& program) {
         QStringLiteral("Scope view: time display or XY, channel 1 across and "
                        "channel 2 up (key X)"),
         ToolColumn::Entry{[&program] { return QString::fromStdString(XyCaption(program)); }, {}},
-        [&program] {
-            ToggleXy(program);
-            StoreChangedSettings(program);
-        });
+        [&program] { ToggleXy(program); });
     tools.AddButton(FadeRow, QStringLiteral("XyFadeButton"),
                     QStringLiteral("XY persistence: off, short or long (key P)"),
                     ToolColumn::Entry{
                         [&program] { return QString::fromStdString(XyFadeCaption(program)); }, {}},
-                    [&program] {
-                        CycleXyFade(program);
-                        StoreChangedSettings(program);
-                    });
+                    [&program] { CycleXyFade(program); });
 }

@@ -256,6 +256,27 @@ TEST_F(MainWindowTest, DevicesMenuFollowsTheDevicesAndChoosesOne) {
     EXPECT_EQ(program.Mode, OperatingMode::ScopeRunning);
 }
 
+// A click on a tool button and a choice in a tool menu are written to the settings
+// at once, as a key is.
+TEST_F(MainWindowTest, ToolClicksAndMenuChoicesAreKeptAtOnce) {
+    MemorySettingsStore store;
+    program.Settings = &store;
+    Show();
+    Widget<QPushButton>("XyFadeButton")->click();
+    EXPECT_EQ(store.Values["channels/xy_fade"], "short");
+    Widget<QPushButton>("FftSizeButton")->click();
+    EXPECT_EQ(store.Values["analyser/fftSize"], "16384");
+    auto* menu = Widget<QMenu>("TriggerPointButtonMenu");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "30 %") action->trigger();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(program.TriggerPointPercent, 30);
+    EXPECT_EQ(store.Values["measure/triggerPoint"], "30");
+}
+
 TEST_F(MainWindowTest, TheWindowsPlaceAndSizeAreKeptForTheNextWindow) {
     MemorySettingsStore store;
     program.Settings = &store;
