@@ -1,10 +1,8 @@
 #include "program/shell/kept_settings.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -193,12 +191,8 @@ const std::vector<KeptSetting> Table = {
          return true;
      }},
     {"measure/readout",
-     [](const Program& p) { return std::string(p.ReadoutShown ? "true" : "false"); },
-     [](Program& p, const std::string& text) {
-         if (text != "true" && text != "false") return false;
-         p.ReadoutShown = text == "true";
-         return true;
-     }},
+     [](const Program& p) { return BoolText(p.ReadoutShown); },
+     [](Program& p, const std::string& text) { return ParseBool(text, p.ReadoutShown); }},
     {"measure/cursors", [](const Program& p) { return std::string(CursorText(p.Cursors)); },
      [](Program& p, const std::string& text) {
          for (const CursorMode mode :
@@ -209,12 +203,8 @@ const std::vector<KeptSetting> Table = {
          }
          return false;
      }},
-    {"channels/xy", [](const Program& p) { return std::string(p.XyShown ? "true" : "false"); },
-     [](Program& p, const std::string& text) {
-         if (text != "true" && text != "false") return false;
-         p.XyShown = text == "true";
-         return true;
-     }},
+    {"channels/xy", [](const Program& p) { return BoolText(p.XyShown); },
+     [](Program& p, const std::string& text) { return ParseBool(text, p.XyShown); }},
     {"channels/xy_fade", [](const Program& p) { return std::string(XyFadeText(p.XyFade)); },
      [](Program& p, const std::string& text) {
          for (const XyPersistence fade :
@@ -234,12 +224,8 @@ const std::vector<KeptSetting> Table = {
          return ApplyChannelPosition(p.Channel2Position, text);
      }},
     {"channels/channel2",
-     [](const Program& p) { return std::string(p.Channel2Wanted ? "true" : "false"); },
-     [](Program& p, const std::string& text) {
-         if (text != "true" && text != "false") return false;
-         p.Channel2Wanted = text == "true";
-         return true;
-     }},
+     [](const Program& p) { return BoolText(p.Channel2Wanted); },
+     [](Program& p, const std::string& text) { return ParseBool(text, p.Channel2Wanted); }},
     {"channels/trigger_channel", [](const Program& p) { return std::to_string(p.TriggerChannel); },
      [](Program& p, const std::string& text) {
          if (text != "1" && text != "2") return false;
