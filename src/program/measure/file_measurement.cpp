@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -106,14 +107,46 @@ int DistortionSizeFor(std::size_t count) {
 }
 
 // A block the distortion is measured over, one of those spread evenly from the
-// start to the end of the sound, and its power spectrum (the square of each bin's
-// amplitude), taken at a nominal rate: the file's is known only once the pass is
-// over, and the powers do not depend on it.
+// start to the end of the sound, or why its spectrum could not be had.
 struct DistortionBlock {
     std::size_t Start = 0;
     std::size_t Length = 0;
-    Spectrum Measured;
     std::string Failure;
+};
+
+// The sum of the blocks' power spectra (the square of each bin's amplitude), taken
+// at a nominal rate: the file's is known only once the pass is over, and the powers
+// do not depend on it. Blocks end in any order on any thread; each is added in the
+// blocks' order, as soon as those before it are in, so the sum is the same at every
+// run and a block's spectrum is let go (and its memory taken again) at once.
+class PowerSum {
+  public:
+    void Add(std::size_t block, Spectrum power) {
+        const std::lock_guard lock(lock_);
+        waiting_[block] = std::move(power);
+        for (auto next = waiting_.find(added_); next != waiting_.end();
+             next = waiting_.find(added_)) {
+            if (added_ == 0) {
+                sum_ = std::move(next->second);
+            } else {
+                const std::vector<double>& adding = next->second.Amplitude;
+                for (std::size_t bin = 0; bin < sum_.Amplitude.size(); ++bin) {
+                    sum_.Amplitude[bin] += adding[bin];
+                }
+            }
+            waiting_.erase(next);
+            ++added_;
+        }
+    }
+    // The sum of the first Added() blocks' powers.
+    Spectrum& Sum() { return sum_; }
+    std::size_t Added() const { return added_; }
+
+  private:
+    std::mutex lock_;
+    std::map<std::size_t, Spectrum> waiting_;
+    std::size_t added_ = 0;
+    Spectrum sum_;
 };
 
 // The blocks of a sound of `count` samples.
@@ -194,7 +227,7 @@ void PrepareSpectra(PlanPool& pool, int size) {
 // spectrum. While the copy reads the file's pages nothing that needs destroying is
 // alive here: a read stopped by a cut file leaves the tools with the pool.
 void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
-                  DistortionBlock& block) {
+                  DistortionBlock& block, std::size_t index, PowerSum& powers) {
     PlanPool::Tools* tools = nullptr;
     try {
         tools = pool.Lend();
@@ -208,31 +241,28 @@ void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letP
     std::copy(samples.begin(), samples.end(), tools->Samples.begin());
     if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
     try {
-        block.Measured = ComputeSpectrum(tools->Plans, tools->Samples, 1.0,
+        Spectrum power = ComputeSpectrum(tools->Plans, tools->Samples, 1.0,
                                          static_cast<int>(block.Length),
                                          WindowKind::BlackmanHarris);
-        for (double& amplitude : block.Measured.Amplitude) amplitude *= amplitude;
+        pool.Return(tools);
+        tools = nullptr;
+        for (double& amplitude : power.Amplitude) amplitude *= amplitude;
+        powers.Add(index, std::move(power));
     } catch (const std::exception& error) {
         block.Failure = error.what();
     }
-    pool.Return(tools);
+    if (tools != nullptr) pool.Return(tools);
 }
 
 // The figures of the mean power spectrum of the blocks, at the file's rate.
 std::optional<SineDistortion> MeasureDistortion(const std::vector<DistortionBlock>& blocks,
-                                                double rate) {
+                                                PowerSum& powers, double rate) {
     if (blocks.empty()) return std::nullopt;
     for (const DistortionBlock& block : blocks) {
         if (!block.Failure.empty()) throw std::runtime_error(block.Failure);
     }
-    Spectrum mean = blocks.front().Measured;
-    std::fill(mean.Amplitude.begin(), mean.Amplitude.end(), 0.0);
-    for (const DistortionBlock& block : blocks) {
-        const std::vector<double>& power = block.Measured.Amplitude;
-        for (std::size_t bin = 0; bin < mean.Amplitude.size(); ++bin) {
-            mean.Amplitude[bin] += power[bin];
-        }
-    }
+    if (powers.Added() != blocks.size()) throw std::logic_error("a block was not measured");
+    Spectrum& mean = powers.Sum();
     for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / blocks.size());
     mean.Rate = rate;
     return MeasureSineDistortion(mean);
@@ -246,6 +276,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     // Everything it keeps lives out here (the pass holds nothing to destroy).
     SoundMeasures measures;
     std::vector<DistortionBlock> distortion;
+    PowerSum powers;
     PlanPool& plans = Plans();
     bool visited = false;
     bool cut = false;
@@ -259,11 +290,12 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
         const bool letPagesGo = sound.size_bytes() > HeldBytes;
         const int size = DistortionSizeFor(sound.size());
         if (size > 0) distortion = DistortionBlocksOf(sound.size(), size);
-        for (DistortionBlock& block : distortion) {
+        for (std::size_t i = 0; i < distortion.size(); ++i) {
+            DistortionBlock& block = distortion[i];
             const std::size_t last = block.Start + block.Length - 1;
             later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
-                             [&plans, &block, sound, letPagesGo] {
-                                 MeasureBlock(plans, sound, letPagesGo, block);
+                             [&plans, &block, i, &powers, sound, letPagesGo] {
+                                 MeasureBlock(plans, sound, letPagesGo, block, i, powers);
                              }});
         }
         // The plan and the window of the spectra are made beside the first pieces, on
@@ -310,7 +342,14 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     measurement.Hertz = measures.Hertz(measurement.Rate);
     const bool sound = measures.Levels && measures.Levels->PeakToPeak() >= SilentSwing;
     if (sound && measurement.Rate > 0) {
-        measurement.Distortion = MeasureDistortion(distortion, measurement.Rate);
+        try {
+            measurement.Distortion = MeasureDistortion(distortion, powers, measurement.Rate);
+        } catch (const std::exception& error) {
+            // Memory for a block's spectrum could not be had: the figures would be
+            // half made.
+            result.Failure = error.what();
+            return result;
+        }
     }
     result.Measurement = measurement;
     return result;
