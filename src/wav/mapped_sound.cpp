@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -96,16 +97,38 @@ bool GuardedOnThisThread(const std::function<void()>& pass) {
     return finished;
 }
 
+// The handler of stopped reads stays in place while any guarded run is under way,
+// on any thread: the first to start puts it there, the last to end puts back what
+// was there before. (Each run putting back what it found would leave a run that
+// started later and ends later unguarded.)
+struct ReadGuard {
+    std::mutex lock;
+    int runs = 0;
+    struct sigaction previous {};
+};
+
+ReadGuard& Guard() {
+    static ReadGuard guard;
+    return guard;
+}
+
 // Runs `run` with the handler of stopped reads in place.
 template <typename Run>
 bool WithReadsGuarded(const Run& run) {
-    struct sigaction guard {};
-    guard.sa_handler = OnBusError;
-    sigemptyset(&guard.sa_mask);
-    struct sigaction previous {};
-    if (::sigaction(SIGBUS, &guard, &previous) != 0) return false;
+    ReadGuard& shared = Guard();
+    {
+        const std::lock_guard lock(shared.lock);
+        if (shared.runs == 0) {
+            struct sigaction guard {};
+            guard.sa_handler = OnBusError;
+            sigemptyset(&guard.sa_mask);
+            if (::sigaction(SIGBUS, &guard, &shared.previous) != 0) return false;
+        }
+        ++shared.runs;
+    }
     const bool finished = run();
-    ::sigaction(SIGBUS, &previous, nullptr);
+    const std::lock_guard lock(shared.lock);
+    if (--shared.runs == 0) ::sigaction(SIGBUS, &shared.previous, nullptr);
     return finished;
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "wav/mapped_sound.h"
@@ -214,3 +216,40 @@ TEST(WavMappedReader, FileCutShortUnderSeveralThreadsIsSaid) {
 }
 
 }  // namespace
+
+// Two files read at once on two threads, the second's run starting within the
+// first's and ending after it: a cut of the second file once the first has ended
+// is still said, not a bus error that ends the program.
+TEST(WavMappedReader, FileCutAfterAnOverlappingReadHasEndedIsSaid) {
+    TempDir dir;
+    const auto first = dir.File("first.wav");
+    const auto second = dir.File("second.wav");
+    const std::size_t count = 3 * WavBlockSamples;
+    ASSERT_EQ(WriteWavFile(first, 48000, TestSound(count)), WavWriteStep::None);
+    ASSERT_EQ(WriteWavFile(second, 48000, TestSound(count)), WavWriteStep::None);
+    std::promise<void> secondStarted;
+    std::promise<void> firstEnded;
+    std::int64_t sum = 0;
+    bool secondFinished = true;
+    std::thread reader;
+    bool firstFinished = false;
+    ReadWavFileMapped(first, [&](std::span<const std::int16_t>) {
+        firstFinished = RunGuardedAgainstCutFile([&] {
+            reader = std::thread([&] {
+                ReadWavFileMapped(second, [&](std::span<const std::int16_t> sound) {
+                    secondFinished = RunGuardedAgainstCutFile([&] {
+                        secondStarted.set_value();
+                        firstEnded.get_future().wait();
+                        std::filesystem::resize_file(second, 100);
+                        for (const std::int16_t sample : sound) sum += sample;
+                    });
+                });
+            });
+            secondStarted.get_future().wait();
+        });
+    });
+    firstEnded.set_value();
+    reader.join();
+    EXPECT_TRUE(firstFinished);
+    EXPECT_FALSE(secondFinished);
+}
