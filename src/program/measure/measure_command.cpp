@@ -7,12 +7,16 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <optional>
 #include <ostream>
+#include <system_error>
 #include <utility>
 
 #include "measure/readout_text.h"
 #include "program/measure/file_measurement.h"
+#include "program/measure/page_fetcher.h"
 #include "program/scope/volt_scale.h"
 
 namespace {
@@ -147,6 +151,27 @@ void KeepFreedMemoryForTheNextFile() {
 #endif
 }
 
+// A file no longer than this is measured on a thread of its own beside the one
+// before it. A short file's measurement ends on one processor (the last spectra,
+// the figures, letting the file go) and begins with the pass on one; two at once
+// keep both processors busy. A longer file already keeps them busy, and two long
+// files read at once would hold twice the pages and make the disk seek between
+// them.
+constexpr std::uintmax_t ShortFileBytes = HeldBytes;
+
+// The measurement of `file` started on a thread of its own when the file is short,
+// or none (an invalid future): the file is then measured when its turn comes.
+std::future<FileMeasurementResult> StartMeasuring(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (error || bytes > ShortFileBytes) return {};
+    try {
+        return std::async(std::launch::async, [file] { return MeasureWavFile(file); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ostream& out,
@@ -165,11 +190,19 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
     } else {
         WriteCsvHeader(out);
     }
+    // The measurement of files[i] when it was started beside the one before.
+    std::future<FileMeasurementResult> started;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        // The disk reads the next file while this one is measured.
-        if (i + 1 < files.size()) ReadAheadForMeasurement(files[i + 1]);
-        const FileMeasurementResult result = MeasureWavFile(file);
+        std::future<FileMeasurementResult> current = std::move(started);
+        // The next file is measured beside this one when it is short; the disk
+        // reads the one after while these are measured.
+        if (i + 1 < files.size()) {
+            if (i + 2 < files.size()) ReadAheadForMeasurement(files[i + 2]);
+            started = StartMeasuring(files[i + 1]);
+            if (!started.valid()) ReadAheadForMeasurement(files[i + 1]);
+        }
+        const FileMeasurementResult result = current.valid() ? current.get() : MeasureWavFile(file);
         if (!result.Measurement) {
             err << "oscilloscope: " << file << ": cannot measure: " << result.Failure << '\n';
             exitCode = 1;
