@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "samples/placed_thread.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ bool RunGuardedOnThreads(std::span<const std::function<void()>> tasks) {
     return WithReadsGuarded([tasks] {
         // One flag a task, written by its own thread only.
         std::vector<char> finished(tasks.size(), 0);
-        std::vector<std::thread> threads;
+        // Each started beside this one, not queued behind it on its processor.
+        std::vector<PlacedThread> threads;
         for (std::size_t i = 1; i < tasks.size(); ++i) {
             const auto task = [&finished, tasks, i] { finished[i] = GuardedOnThisThread(tasks[i]); };
             try {
@@ -153,7 +155,7 @@ bool RunGuardedOnThreads(std::span<const std::function<void()>> tasks) {
             }
         }
         if (!tasks.empty()) finished[0] = GuardedOnThisThread(tasks[0]);
-        for (std::thread& thread : threads) thread.join();
+        for (PlacedThread& thread : threads) thread.Join();
         return std::all_of(finished.begin(), finished.end(), [](char done) { return done != 0; });
     });
 }

@@ -241,6 +241,9 @@ void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letP
     std::copy(samples.begin(), samples.end(), tools->Samples.begin());
     if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
     try {
+        // The window first: while FFTW's first plan is being made on another thread
+        // (which holds FFTW's planner), this one makes the window, not wait.
+        tools->Plans.WindowOf(WindowKind::BlackmanHarris, static_cast<int>(block.Length));
         Spectrum power = ComputeSpectrum(tools->Plans, tools->Samples, 1.0,
                                          static_cast<int>(block.Length),
                                          WindowKind::BlackmanHarris);
@@ -359,14 +362,14 @@ void ReadAheadForMeasurement(const std::filesystem::path& path) {
     ReadAhead(path, HeldBytes);
 }
 
-std::jthread PrepareSpectraFor(const std::filesystem::path& path) {
+PlacedThread PrepareSpectraFor(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
     // A WAV file's samples are nearly all of its bytes.
     const int size = error ? 0 : DistortionSizeFor(bytes / sizeof(std::int16_t));
     if (size == 0) return {};
     try {
-        return std::jthread([size] { PrepareSpectra(Plans(), size); });
+        return PlacedThread([size] { PrepareSpectra(Plans(), size); });
     } catch (const std::system_error&) {
         return {};
     }

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "analysis/sine_distortion.h"
 #include "measure/sound_measures.h"
+#include "samples/placed_thread.h"
 
 inline constexpr int DistortionSize = 65536;
 inline constexpr std::size_t DistortionBlocks = 8;
@@ -49,4 +49,4 @@ void ReadAheadForMeasurement(const std::filesystem::path& path);
 // the file will need, judged by its size on the disk, while the file is opened and
 // read. Not started (an empty thread) for a file too short for them, or one whose
 // size cannot be had; the thread is joined when the returned object goes.
-std::jthread PrepareSpectraFor(const std::filesystem::path& path);
+PlacedThread PrepareSpectraFor(const std::filesystem::path& path);

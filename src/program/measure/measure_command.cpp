@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "program/measure/file_measurement.h"
 #include "program/measure/page_fetcher.h"
 #include "program/scope/volt_scale.h"
+#include "samples/placed_thread.h"
 
 namespace {
 
@@ -159,15 +161,24 @@ void KeepFreedMemoryForTheNextFile() {
 // them.
 constexpr std::uintmax_t ShortFileBytes = HeldBytes;
 
+// A measurement under way on a thread of its own.
+struct StartedMeasurement {
+    std::future<FileMeasurementResult> Result;
+    PlacedThread Thread;
+};
+
 // The measurement of `file` started on a thread of its own when the file is short,
-// or none (an invalid future): the file is then measured when its turn comes.
-std::future<FileMeasurementResult> StartMeasuring(const std::string& file) {
+// or none (an invalid Result): the file is then measured when its turn comes.
+StartedMeasurement StartMeasuring(const std::string& file) {
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(file, error);
     if (error || bytes > ShortFileBytes) return {};
     try {
-        return std::async(std::launch::async, [file] { return MeasureWavFile(file); });
-    } catch (const std::system_error&) {
+        auto task = std::make_shared<std::packaged_task<FileMeasurementResult()>>(
+            [file] { return MeasureWavFile(file); });
+        StartedMeasurement started{task->get_future(), PlacedThread([task] { (*task)(); })};
+        return started;
+    } catch (const std::exception&) {
         return {};
     }
 }
@@ -182,7 +193,7 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
     }
     KeepFreedMemoryForTheNextFile();
     // FFTW's first plan is made while the first file is opened and read.
-    const std::jthread prepared = PrepareSpectraFor(files.front());
+    const PlacedThread prepared = PrepareSpectraFor(files.front());
     int exitCode = 0;
     bool first = true;
     if (json) {
@@ -191,18 +202,19 @@ int RunMeasureCommand(const std::vector<std::string>& files, bool json, std::ost
         WriteCsvHeader(out);
     }
     // The measurement of files[i] when it was started beside the one before.
-    std::future<FileMeasurementResult> started;
+    StartedMeasurement started;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        std::future<FileMeasurementResult> current = std::move(started);
+        StartedMeasurement current = std::move(started);
         // The next file is measured beside this one when it is short; the disk
         // reads the one after while these are measured.
         if (i + 1 < files.size()) {
             if (i + 2 < files.size()) ReadAheadForMeasurement(files[i + 2]);
             started = StartMeasuring(files[i + 1]);
-            if (!started.valid()) ReadAheadForMeasurement(files[i + 1]);
+            if (!started.Result.valid()) ReadAheadForMeasurement(files[i + 1]);
         }
-        const FileMeasurementResult result = current.valid() ? current.get() : MeasureWavFile(file);
+        const FileMeasurementResult result =
+            current.Result.valid() ? current.Result.get() : MeasureWavFile(file);
         if (!result.Measurement) {
             err << "oscilloscope: " << file << ": cannot measure: " << result.Failure << '\n';
             exitCode = 1;
