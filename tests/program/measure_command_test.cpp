@@ -170,6 +170,29 @@ TEST_F(MeasureCommand, UnreadableFilesAreNamedAndTheOthersGoOn) {
     EXPECT_NE(none.err, "");
 }
 
+// Short files are measured two at a time; each line still names its own file and
+// carries that file's figures, in the order the files were given.
+TEST_F(MeasureCommand, ManyShortFilesEachGetTheirOwnLineInOrder) {
+    const std::vector<int> tones = {250, 1000, 3000, 500, 2000};
+    std::vector<std::string> files;
+    for (const int tone : tones) {
+        files.push_back(Sox("tone" + std::to_string(tone) + ".wav", "-r 48000 -c 1",
+                            "0.5 sine " + std::to_string(tone) + " vol 0.5"));
+    }
+    files.insert(files.begin() + 2, File("missing.wav"));
+    const Run run = Measure(files);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), tones.size() + 1) << run.out;
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        const std::vector<std::string> fields = Split(lines[i + 1], ',');
+        ASSERT_GT(fields.size(), 3u);
+        EXPECT_EQ(fields[0], files[i < 2 ? i : i + 1]);
+        EXPECT_NEAR(std::stod(fields[3]), tones[i], 0.01 * tones[i]) << lines[i + 1];
+    }
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+}
+
 // A file long enough to be measured in many pieces, its pages brought in ahead of
 // the passes and let go behind them: the levels and the frequency are those of the
 // whole sound in memory, bit for bit. Its loudest sample comes last, so the

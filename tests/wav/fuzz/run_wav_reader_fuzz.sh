@@ -19,7 +19,7 @@ if command -v ccache >/dev/null; then launcher=(ccache); fi
 
 flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer -fno-sanitize-recover=all -I "$root/src")
 library=("$root"/src/wav/wav_chunks.cpp "$root"/src/wav/wav_header.cpp "$root"/src/wav/wav_reader.cpp "$root"/src/wav/wav_writer.cpp "$root"/src/wav/mapped_sound.cpp
-         "$root"/src/samples/large_pages.cpp)
+         "$root"/src/samples/large_pages.cpp "$root"/src/samples/placed_thread.cpp)
 mkdir -p "$work/obj"
 
 objects=()
