@@ -46,8 +46,15 @@ PlacedThread::PlacedThread(std::function<void()> work) {
                        pthread_attr_setaffinity_np(&attributes, sizeof(cpu_set_t), &elsewhere) == 0;
     }
 #endif
-    const int error = pthread_create(&thread_, &attributes, Run, start.get());
+    int error = pthread_create(&thread_, &attributes, Run, start.get());
     pthread_attr_destroy(&attributes);
+#if defined(__linux__)
+    if (error != 0 && start->Widen) {
+        // The placement was refused (the processors changed meanwhile): anywhere.
+        start->Widen = false;
+        error = pthread_create(&thread_, nullptr, Run, start.get());
+    }
+#endif
     if (error != 0) throw std::system_error(error, std::generic_category(), "cannot start a thread");
     start.release();
     running_ = true;
