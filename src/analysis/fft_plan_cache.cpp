@@ -28,10 +28,13 @@ void RequireFftSize(int size) {
     }
 }
 
-// One window of each kind and size for all the caches that hold it: made once,
-// however many threads ask, and let go with the last cache that holds it. Never
-// destroyed, so a cache may outlive it at the process's exit.
-std::shared_ptr<const Window> SharedWindow(WindowKind kind, int size) {
+}  // namespace
+
+// One registry for all the caches: never destroyed, so a cache may outlive it at
+// the process's exit. A window is made under its lock, so one made by two threads
+// at once is made once.
+std::shared_ptr<const Window> SharedWindowOf(WindowKind kind, int size) {
+    RequireFftSize(size);
     struct Registry {
         std::mutex lock;
         std::map<std::pair<WindowKind, int>, std::weak_ptr<const Window>> made;
@@ -44,8 +47,6 @@ std::shared_ptr<const Window> SharedWindow(WindowKind kind, int size) {
     made = window;
     return window;
 }
-
-}  // namespace
 
 bool IsFftSize(int size) {
     return size >= MinFftSize && size <= MaxFftSize && (size & (size - 1)) == 0;
@@ -101,7 +102,7 @@ const Window& FftPlanCache::WindowOf(WindowKind kind, int size) {
     const auto key = std::make_pair(kind, size);
     auto found = windows_.find(key);
     if (found == windows_.end()) {
-        found = windows_.emplace(key, SharedWindow(kind, size)).first;
+        found = windows_.emplace(key, SharedWindowOf(kind, size)).first;
     }
     return *found->second;
 }

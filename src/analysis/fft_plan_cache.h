@@ -48,6 +48,11 @@ class FftPlan {
     void* plan_;    // fftw_plan
 };
 
+// The window of a kind and `size` points that all caches share: made now when none
+// holds it (or waited for while another thread makes it), let go with the last
+// holder. Throws std::invalid_argument for a size that is not one of the FFT sizes.
+std::shared_ptr<const Window> SharedWindowOf(WindowKind kind, int size);
+
 class FftPlanCache {
   public:
     explicit FftPlanCache(PlanRigour rigour = PlanRigour::Estimate) : rigour_(rigour) {}

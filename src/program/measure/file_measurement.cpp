@@ -1,11 +1,12 @@
 #include "program/measure/file_measurement.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -174,10 +175,42 @@ class PlanPool {
         std::vector<std::int16_t> Samples;
     };
 
-    // Tools no one else holds, made when none is free; throws std::bad_alloc. The
-    // pool keeps them: a borrower that never gives them back loses nothing.
+    // Tools no one else holds; throws std::bad_alloc. While tools are being
+    // prepared and none is free, waits for them rather than make new ones: a
+    // block's own plan would wait for FFTW's planner all the same, and its window,
+    // buffers and plan would be made twice. The pool keeps them: a borrower that
+    // never gives them back loses nothing.
     Tools* Lend() {
+        std::unique_lock lock(lock_);
+        returned_.wait(lock, [this] { return !free_.empty() || preparing_ == 0; });
+        return TakeLocked();
+    }
+    // Tools to prepare, lent at once: blocks that find none free wait for them.
+    Tools* LendToPrepare() {
         const std::lock_guard lock(lock_);
+        Tools* tools = TakeLocked();
+        ++preparing_;
+        return tools;
+    }
+    void Return(Tools* tools) {
+        {
+            const std::lock_guard lock(lock_);
+            free_.push_back(tools);
+        }
+        returned_.notify_one();
+    }
+    // Gives back tools lent to prepare.
+    void Prepared(Tools* tools) {
+        {
+            const std::lock_guard lock(lock_);
+            free_.push_back(tools);
+            --preparing_;
+        }
+        returned_.notify_all();
+    }
+
+  private:
+    Tools* TakeLocked() {
         if (free_.empty()) {
             all_.push_back(std::make_unique<Tools>());
             return all_.back().get();
@@ -186,15 +219,12 @@ class PlanPool {
         free_.pop_back();
         return tools;
     }
-    void Return(Tools* tools) {
-        const std::lock_guard lock(lock_);
-        free_.push_back(tools);
-    }
 
-  private:
     std::mutex lock_;
+    std::condition_variable returned_;
     std::vector<std::unique_ptr<Tools>> all_;
     std::vector<Tools*> free_;
+    std::size_t preparing_ = 0;
 };
 
 // Made on first use and never destroyed: its plans would otherwise be destroyed
@@ -205,22 +235,23 @@ PlanPool& Plans() {
 }
 
 // Makes the plan, the window and the room for spectra of `size` points in tools of
-// the pool, for the blocks to find ready: FFTW takes milliseconds to plan its first
-// transform.
+// the pool, for the blocks to find ready: FFTW takes a millisecond to plan its
+// first transform. Blocks that find no tools free wait for these.
 void PrepareSpectra(PlanPool& pool, int size) {
+    PlanPool::Tools* tools = nullptr;
     try {
-        PlanPool::Tools* tools = pool.Lend();
-        try {
-            tools->Plans.Plan(size);
-            tools->Plans.WindowOf(WindowKind::BlackmanHarris, size);
-            tools->Samples.resize(static_cast<std::size_t>(size));
-        } catch (const std::exception&) {
-            // Not made here: the first block makes them, or says why it cannot.
-        }
-        pool.Return(tools);
+        tools = pool.LendToPrepare();
     } catch (const std::exception&) {
-        // No tools to be had: the first block says so.
+        return;  // No tools to be had: the first block says so.
     }
+    try {
+        tools->Plans.Plan(size);
+        tools->Plans.WindowOf(WindowKind::BlackmanHarris, size);
+        tools->Samples.resize(static_cast<std::size_t>(size));
+    } catch (const std::exception&) {
+        // Not made here: the first block makes them, or says why it cannot.
+    }
+    pool.Prepared(tools);
 }
 
 // Copies the block out of the sound into borrowed room, then takes its power
@@ -229,7 +260,11 @@ void PrepareSpectra(PlanPool& pool, int size) {
 void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
                   DistortionBlock& block, std::size_t index, PowerSum& powers) {
     PlanPool::Tools* tools = nullptr;
+    std::shared_ptr<const Window> window;
     try {
+        // The window first: while the tools are still being prepared (FFTW's first
+        // plan takes a millisecond), this thread makes the window, not wait.
+        window = SharedWindowOf(WindowKind::BlackmanHarris, static_cast<int>(block.Length));
         tools = pool.Lend();
         tools->Samples.resize(block.Length);
     } catch (const std::exception& error) {
@@ -241,12 +276,9 @@ void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letP
     std::copy(samples.begin(), samples.end(), tools->Samples.begin());
     if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
     try {
-        // The window first: while FFTW's first plan is being made on another thread
-        // (which holds FFTW's planner), this one makes the window, not wait.
-        tools->Plans.WindowOf(WindowKind::BlackmanHarris, static_cast<int>(block.Length));
-        Spectrum power = ComputeSpectrum(tools->Plans, tools->Samples, 1.0,
-                                         static_cast<int>(block.Length),
-                                         WindowKind::BlackmanHarris);
+        Spectrum power =
+            ComputeSpectrum(tools->Plans, tools->Samples, 1.0, static_cast<int>(block.Length),
+                            WindowKind::BlackmanHarris);
         pool.Return(tools);
         tools = nullptr;
         for (double& amplitude : power.Amplitude) amplitude *= amplitude;
@@ -301,10 +333,7 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
                                  MeasureBlock(plans, sound, letPagesGo, block, i, powers);
                              }});
         }
-        // The plan and the window of the spectra are made beside the first pieces, on
-        // a thread of their own (at once when they are ready).
         std::vector<std::function<void()>> alongside;
-        if (size > 0) alongside.emplace_back([&plans, size] { PrepareSpectra(plans, size); });
         // The first pass's pages are fetched ahead of it on a thread of their own.
         PageFetcher fetcher(sound, pieces);
         if (pieces > 1) alongside.emplace_back([&fetcher] { fetcher.Run(); });
