@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <span>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "analysis/fft_plan_cache.h"
-#include "analysis/spectrum.h"
 #include "program/measure/page_fetcher.h"
 #include "wav/mapped_sound.h"
 #include "wav/wav_reader.h"
@@ -98,211 +90,6 @@ std::size_t PieceHolding(std::size_t index, std::size_t count, std::size_t piece
     return piece;
 }
 
-// The FFT size of the distortion figures for a sound of `count` samples: the
-// largest power of two up to DistortionSize that it holds, or 0 when it is
-// shorter than SmallestDistortionSize.
-int DistortionSizeFor(std::size_t count) {
-    int size = DistortionSize;
-    while (size >= SmallestDistortionSize && static_cast<std::size_t>(size) > count) size /= 2;
-    return size >= SmallestDistortionSize ? size : 0;
-}
-
-// A block the distortion is measured over, one of those spread evenly from the
-// start to the end of the sound, or why its spectrum could not be had.
-struct DistortionBlock {
-    std::size_t Start = 0;
-    std::size_t Length = 0;
-    std::string Failure;
-};
-
-// The sum of the blocks' power spectra (the square of each bin's amplitude), taken
-// at a nominal rate: the file's is known only once the pass is over, and the powers
-// do not depend on it. Blocks end in any order on any thread; each is added in the
-// blocks' order, as soon as those before it are in, so the sum is the same at every
-// run and a block's spectrum is let go (and its memory taken again) at once.
-class PowerSum {
-  public:
-    void Add(std::size_t block, Spectrum power) {
-        const std::lock_guard lock(lock_);
-        waiting_[block] = std::move(power);
-        for (auto next = waiting_.find(added_); next != waiting_.end();
-             next = waiting_.find(added_)) {
-            if (added_ == 0) {
-                sum_ = std::move(next->second);
-            } else {
-                const std::vector<double>& adding = next->second.Amplitude;
-                for (std::size_t bin = 0; bin < sum_.Amplitude.size(); ++bin) {
-                    sum_.Amplitude[bin] += adding[bin];
-                }
-            }
-            waiting_.erase(next);
-            ++added_;
-        }
-    }
-    // The sum of the first Added() blocks' powers.
-    Spectrum& Sum() { return sum_; }
-    std::size_t Added() const { return added_; }
-
-  private:
-    std::mutex lock_;
-    std::map<std::size_t, Spectrum> waiting_;
-    std::size_t added_ = 0;
-    Spectrum sum_;
-};
-
-// The blocks of a sound of `count` samples.
-std::vector<DistortionBlock> DistortionBlocksOf(std::size_t count, int size) {
-    const auto length = static_cast<std::size_t>(size);
-    const std::size_t blocks = std::min(DistortionBlocks, count / length);
-    const std::size_t room = count - length;
-    std::vector<DistortionBlock> all(blocks);
-    for (std::size_t i = 0; i < blocks; ++i) {
-        all[i].Start = blocks > 1 ? room * i / (blocks - 1) : room / 2;
-        all[i].Length = length;
-    }
-    return all;
-}
-
-// Plans and windows for the blocks' spectra, each with room for a block's samples:
-// a cache serves one block at a time, so blocks on different threads each borrow
-// one of their own. FFTW makes a size's second plan from its first at little cost.
-// One pool serves every file the process measures, so each cache and its room are
-// made once, not once a file or a block.
-class PlanPool {
-  public:
-    struct Tools {
-        FftPlanCache Plans;
-        std::vector<std::int16_t> Samples;
-    };
-
-    // Tools no one else holds; throws std::bad_alloc. While tools are being
-    // prepared and none is free, waits for them rather than make new ones: a
-    // block's own plan would wait for FFTW's planner all the same, and its window,
-    // buffers and plan would be made twice. The pool keeps them: a borrower that
-    // never gives them back loses nothing.
-    Tools* Lend() {
-        std::unique_lock lock(lock_);
-        returned_.wait(lock, [this] { return !free_.empty() || preparing_ == 0; });
-        return TakeLocked();
-    }
-    // Tools to prepare, lent at once: blocks that find none free wait for them.
-    Tools* LendToPrepare() {
-        const std::lock_guard lock(lock_);
-        Tools* tools = TakeLocked();
-        ++preparing_;
-        return tools;
-    }
-    void Return(Tools* tools) {
-        {
-            const std::lock_guard lock(lock_);
-            free_.push_back(tools);
-        }
-        returned_.notify_one();
-    }
-    // Gives back tools lent to prepare.
-    void Prepared(Tools* tools) {
-        {
-            const std::lock_guard lock(lock_);
-            free_.push_back(tools);
-            --preparing_;
-        }
-        returned_.notify_all();
-    }
-
-  private:
-    Tools* TakeLocked() {
-        if (free_.empty()) {
-            all_.push_back(std::make_unique<Tools>());
-            return all_.back().get();
-        }
-        Tools* tools = free_.back();
-        free_.pop_back();
-        return tools;
-    }
-
-    std::mutex lock_;
-    std::condition_variable returned_;
-    std::vector<std::unique_ptr<Tools>> all_;
-    std::vector<Tools*> free_;
-    std::size_t preparing_ = 0;
-};
-
-// Made on first use and never destroyed: its plans would otherwise be destroyed
-// after FFTW's planner lock at the process's exit.
-PlanPool& Plans() {
-    static PlanPool* const pool = new PlanPool;
-    return *pool;
-}
-
-// Makes the plan, the window and the room for spectra of `size` points in tools of
-// the pool, for the blocks to find ready: FFTW takes a millisecond to plan its
-// first transform. Blocks that find no tools free wait for these.
-void PrepareSpectra(PlanPool& pool, int size) {
-    PlanPool::Tools* tools = nullptr;
-    try {
-        tools = pool.LendToPrepare();
-    } catch (const std::exception&) {
-        return;  // No tools to be had: the first block says so.
-    }
-    try {
-        tools->Plans.Plan(size);
-        tools->Plans.WindowOf(WindowKind::BlackmanHarris, size);
-        tools->Samples.resize(static_cast<std::size_t>(size));
-    } catch (const std::exception&) {
-        // Not made here: the first block makes them, or says why it cannot.
-    }
-    pool.Prepared(tools);
-}
-
-// Copies the block out of the sound into borrowed room, then takes its power
-// spectrum. While the copy reads the file's pages nothing that needs destroying is
-// alive here: a read stopped by a cut file leaves the tools with the pool.
-void MeasureBlock(PlanPool& pool, std::span<const std::int16_t> sound, bool letPagesGo,
-                  DistortionBlock& block, std::size_t index, PowerSum& powers) {
-    PlanPool::Tools* tools = nullptr;
-    std::shared_ptr<const Window> window;
-    try {
-        // The window first: while the tools are still being prepared (FFTW's first
-        // plan takes a millisecond), this thread makes the window, not wait.
-        window = SharedWindowOf(WindowKind::BlackmanHarris, static_cast<int>(block.Length));
-        tools = pool.Lend();
-        tools->Samples.resize(block.Length);
-    } catch (const std::exception& error) {
-        block.Failure = error.what();
-        if (tools != nullptr) pool.Return(tools);
-        return;
-    }
-    const auto samples = sound.subspan(block.Start, block.Length);
-    std::copy(samples.begin(), samples.end(), tools->Samples.begin());
-    if (letPagesGo) ReleaseMappedPages(std::as_bytes(samples));
-    try {
-        Spectrum power =
-            ComputeSpectrum(tools->Plans, tools->Samples, 1.0, static_cast<int>(block.Length),
-                            WindowKind::BlackmanHarris);
-        pool.Return(tools);
-        tools = nullptr;
-        for (double& amplitude : power.Amplitude) amplitude *= amplitude;
-        powers.Add(index, std::move(power));
-    } catch (const std::exception& error) {
-        block.Failure = error.what();
-    }
-    if (tools != nullptr) pool.Return(tools);
-}
-
-// The figures of the mean power spectrum of the blocks, at the file's rate.
-std::optional<SineDistortion> MeasureDistortion(const std::vector<DistortionBlock>& blocks,
-                                                PowerSum& powers, double rate) {
-    if (blocks.empty()) return std::nullopt;
-    for (const DistortionBlock& block : blocks) {
-        if (!block.Failure.empty()) throw std::runtime_error(block.Failure);
-    }
-    if (powers.Added() != blocks.size()) throw std::logic_error("a block was not measured");
-    Spectrum& mean = powers.Sum();
-    for (double& amplitude : mean.Amplitude) amplitude = std::sqrt(amplitude / blocks.size());
-    mean.Rate = rate;
-    return MeasureSineDistortion(mean);
-}
-
 }  // namespace
 
 FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
@@ -312,7 +99,6 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
     SoundMeasures measures;
     std::vector<DistortionBlock> distortion;
     PowerSum powers;
-    PlanPool& plans = Plans();
     bool visited = false;
     bool cut = false;
     const WavReadResult read = ReadWavFileMapped(path, [&](std::span<const std::int16_t> sound) {
@@ -329,8 +115,8 @@ FileMeasurementResult MeasureWavFile(const std::filesystem::path& path) {
             DistortionBlock& block = distortion[i];
             const std::size_t last = block.Start + block.Length - 1;
             later.push_back({PieceHolding(last, sound.size(), pieces) + 1,
-                             [&plans, &block, i, &powers, sound, letPagesGo] {
-                                 MeasureBlock(plans, sound, letPagesGo, block, i, powers);
+                             [&block, i, &powers, sound, letPagesGo] {
+                                 MeasureBlock(sound, letPagesGo, block, i, powers);
                              }});
         }
         std::vector<std::function<void()>> alongside;
@@ -398,7 +184,7 @@ PlacedThread PrepareSpectraFor(const std::filesystem::path& path) {
     const int size = error ? 0 : DistortionSizeFor(bytes / sizeof(std::int16_t));
     if (size == 0) return {};
     try {
-        return PlacedThread([size] { PrepareSpectra(Plans(), size); });
+        return PlacedThread([size] { PrepareBlockSpectra(size); });
     } catch (const std::system_error&) {
         return {};
     }

@@ -1,9 +1,8 @@
 // What the readout measures, taken over the whole of a WAV file: one pass
 // (MeasureSoundInPieces, a piece a processor) over the file's pages mapped into
-// memory, so the file is read from the disk once and copied nowhere. The
-// distortion and noise figures of a sine come from the mean power spectrum of at
-// most DistortionBlocks blocks of DistortionSize samples (fewer points for a
-// shorter file), spread evenly over the file, with the Blackman-Harris window.
+// memory, so the file is read from the disk once and copied nowhere, with the
+// distortion and noise figures of a sine from blocks spread over the file
+// (distortion_blocks.h).
 #pragma once
 
 #include <cstdint>
@@ -13,12 +12,8 @@
 
 #include "analysis/sine_distortion.h"
 #include "measure/sound_measures.h"
+#include "program/measure/distortion_blocks.h"
 #include "samples/placed_thread.h"
-
-inline constexpr int DistortionSize = 65536;
-inline constexpr std::size_t DistortionBlocks = 8;
-// The fewest samples the figures are measured over.
-inline constexpr int SmallestDistortionSize = 1024;
 
 struct FileMeasurement {
     std::uint32_t Rate = 0;
