@@ -1,6 +1,8 @@
 #include "program/scope/acquisition.h"
 
+#include <algorithm>
 #include <numeric>
+#include <ostream>
 
 #include "audio/virtual/virtual_sound_system.h"
 #include "drawing/memory_surface.h"
@@ -77,23 +79,57 @@ TEST_F(AcquisitionTest, KeepsOnlyTheNewestScreenful) {
     EXPECT_TRUE(Consecutive(4851 - 2815));
 }
 
-TEST_F(AcquisitionTest, ReadPositionBeyondANewShorterRingReadsNothingOnceThenResumes) {
+// A change of the time base that opens a new ring while the scope runs.
+struct RingChange {
+    const char* Name;
+    void (*Make)(Program&);
+    bool KeepsHeldSamples;
+};
+
+void PrintTo(const RingChange& change, std::ostream* os) {
+    *os << change.Name;
+}
+
+class NewRingTest : public AcquisitionTest, public testing::WithParamInterface<RingChange> {};
+
+// Every change that opens a new ring reads it from its start, never from where the
+// old ring was left: the new ring's unwritten rest would show as a flat line.
+TEST_P(NewRingTest, IsReadFromItsStart) {
     Tick(20);
     Tick(100);
     ASSERT_EQ(program.CaptureReadPos, 2646 * 2);
-    program.Form.TrackBar2.SetPosition(1);  // a ring of Round(22050 x 0.026) = 573 samples
-    ASSERT_EQ(program.Audio.CaptureBufferDesc.dwBufferBytes, 573u * 2);
-    Tick(10);  // 220 samples into the new ring, but the read position lies beyond its end
-    // Nothing new was read; the old samples are cut to the new, narrower screenful.
-    EXPECT_EQ(program.SampleCount, 563);
-    EXPECT_TRUE(Consecutive(2646 - 563));
-    EXPECT_EQ(program.CaptureReadPos, 220 * 2);
+    const std::vector<std::int16_t> held = Shown();
+    GetParam().Make(program);
+    EXPECT_EQ(program.CaptureReadPos, 0);
     Tick(10);
-    EXPECT_EQ(program.SampleCount, program.ScreenSamples);  // 563 at one sample per pixel
-    const std::int16_t* s = program.ScopeBuffer.Samples();
-    EXPECT_EQ(s[program.SampleCount - 1], 440);  // the new ring's samples 220..440 came last
-    EXPECT_EQ(s[program.SampleCount - 221], 220);
+    const std::vector<std::int16_t> shown = Shown();
+    const auto fresh = static_cast<std::size_t>(program.SampleRate / 100);
+    ASSERT_GE(shown.size(), fresh);
+    // The new ring's first 10 ms came last, in order.
+    for (std::size_t i = 0; i < fresh; ++i) {
+        ASSERT_EQ(shown[shown.size() - fresh + i], static_cast<std::int16_t>(i)) << i;
+    }
+    const auto before = static_cast<std::ptrdiff_t>(shown.size() - fresh);
+    if (GetParam().KeepsHeldSamples) {
+        // What came before them is the newest of the samples held.
+        ASSERT_GE(static_cast<std::ptrdiff_t>(held.size()), before);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + before, held.end() - before));
+    } else {
+        EXPECT_EQ(before, 0) << "samples of the old rate are not drawn at the new one";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NewRingTest,
+    testing::Values(
+        // A ring of Round(22050 x 0.026) = 573 samples, shorter than the 2646 read.
+        RingChange{"FewerSamplesPerPixel", [](Program& p) { p.Form.TrackBar2.SetPosition(1); },
+                   true},
+        RingChange{"MoreFramesPerSecond", [](Program& p) { p.Form.TrackBar1.SetPosition(80); },
+                   true},
+        // 48000 Hz: a longer ring, its unwritten part beyond the old read position.
+        RingChange{"AnotherRate", [](Program& p) { p.Form.TrackBar3.SetPosition(12); }, false}),
+    testing::PrintToStringParamName());
 
 TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
     Tick(20);
@@ -118,6 +154,9 @@ TEST_F(AcquisitionTest, StopThenStartContinuesFromTheSamplesHeld) {
     ASSERT_GE(after.size(), 441u);
     for (int i = 0; i < 441; ++i)
         EXPECT_EQ(after[after.size() - 441 + static_cast<std::size_t>(i)], i);
+    // Before them, the samples held: no stretch of the new ring not yet written.
+    const auto held = static_cast<std::ptrdiff_t>(after.size() - 441);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + held, before.end() - held));
 }
 
 TEST_F(AcquisitionTest, RecordingTickStopsOnlyAfter588Seconds) {

@@ -94,6 +94,7 @@ void OpenScopeRing(Program& program, double seconds, HRESULT& result) {
     AudioDevices& audio = program.Audio;
     const bool wasActive = program.Channel2Active;
     const WORD channelsBefore = audio.CaptureRingFormat.nChannels;
+    const DWORD rateBefore = audio.CaptureFormat.nSamplesPerSec;
     bool two = program.Channel2Wanted && InputHasTwoChannels(audio);
     OpenCaptureBuffer(audio, program.SampleRate, result, seconds,
                       two ? CaptureRingKind::TwoChannel : CaptureRingKind::Mono);
@@ -111,7 +112,13 @@ void OpenScopeRing(Program& program, double seconds, HRESULT& result) {
     const bool missing = std::exchange(program.ScopeRingStarting, false) && !lost && !two &&
                          program.Channel2Wanted && result == DS_OK;
     program.ScopeRingHadChannel2 = two;
-    if (two != wasActive || audio.CaptureRingFormat.nChannels != channelsBefore)
+    // The new ring is written from its start: read on from where the old one was
+    // left, the scope would take the new ring's unwritten rest for sound (a flat
+    // line across the trace). Samples held at another rate or in another layout
+    // would be drawn on the wrong time axis or channel.
+    program.CaptureReadPos = 0;
+    if (two != wasActive || audio.CaptureRingFormat.nChannels != channelsBefore ||
+        audio.CaptureFormat.nSamplesPerSec != rateBefore)
         DropHeldSamples(program);
     if (lost) ShowChannelNotice(program, Channel2LostText);
     if (missing) ShowChannelNotice(program, OneChannelInputText);
