@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "app/tool_column.h"
 #include "drawing/paint_box_widget.h"
 #include "program/program_fixture.h"
 
@@ -47,6 +48,11 @@ TEST_F(XyToolsTest, ButtonsInRowsEightAndNineAreTheTwinsOfXAndP) {
 
     xy->click();
     EXPECT_TRUE(program.XyShown);
+    // No channel 2 yet: the traces stay in time, and the button says so.
+    EXPECT_EQ(xy->text(), "XY n/a");
+    program.ScopeBuffer2.Allocate(program.ScopeBuffer.ByteSize());
+    program.Channel2Active = true;
+    window.Tools()->Refresh();
     EXPECT_EQ(xy->text(), "XY");
     Type(Qt::Key_X, "x");
     EXPECT_FALSE(program.XyShown);

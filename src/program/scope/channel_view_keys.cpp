@@ -63,7 +63,9 @@ void MoveChannel(Program& program, int channel, int halves) {
 }
 
 std::string XyCaption(const Program& program) {
-    return program.XyShown ? "XY" : "Time";
+    if (!program.XyShown) return "Time";
+    // Chosen without channel 2 the traces stay in time: the button does not claim XY.
+    return program.Channel2Active ? "XY" : "XY n/a";
 }
 
 std::string XyFadeCaption(const Program& program) {
