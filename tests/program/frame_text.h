@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drawing/bm_fast.h"
+#include "program/measure/readout.h"
 
 inline constexpr TColor FrameBackground = 0x103010;
 inline constexpr std::int32_t TenPointFont = -13;
@@ -39,15 +40,12 @@ inline bool FrameShowsText(const BMFast& frame, std::int32_t x, std::int32_t y,
 }
 
 // Tells whether the scope's frame shows `text` in the volt labels' font on line
-// `line` (0 the first) of the lines at the top left of the trace, which is
-// `traceWidth` wide and centred in a frame `frameWidth` wide.
+// `line` (0 the first) of the rows at the top left of the trace (the readout's, the
+// cursors', the marks'), which is `traceWidth` wide and centred in a frame
+// `frameWidth` wide.
 inline bool ScopeLineShows(const BMFast& frame, std::int32_t frameWidth, std::int32_t traceWidth,
                            const std::string& text, std::int32_t line) {
-    BMFast scratch;
-    scratch.Init(2, 2, 4);
-    scratch.Canvas->SetFontHeight(BitmapCanvas::DefaultFontHeight);
-    const std::int32_t height = scratch.Canvas->TextHeight(text);
     const std::int32_t left = (frameWidth - traceWidth) / 2;
-    return FrameShowsText(frame, left + 6, 10 + line * height, text,
+    return FrameShowsText(frame, left + 6, 10 + line * ReadoutRowHeight, text,
                           BitmapCanvas::DefaultFontHeight);
 }

@@ -7,6 +7,7 @@
 
 #include "audio/api/capture_ring.h"
 #include "program/frame_text.h"
+#include "program/measure/cursors.h"
 #include "program/measure/measure_keys.h"
 #include "program/recorder_fixture.h"
 
@@ -101,6 +102,32 @@ TEST_F(LostSoundTest, ScreenSaysSoThroughTheNextSecond) {
     EXPECT_GT(program.SampleCount, 0);
     TickAfter(20);
     EXPECT_FALSE(MarkShown());
+}
+
+// The mark is written below the lines already at the top left, never across them:
+// the readout's line, then the cursors' time and level lines as they are on.
+TEST_F(LostSoundTest, MarkGoesBelowTheCursorsLines) {
+    // Key C cycles the cursors: off, times, levels, both. Each row presses it on
+    // from the row before.
+    const struct {
+        int CursorKeyPresses;
+        bool TimeLine;
+        bool LevelLine;
+        std::int32_t MarkLine;
+    } rows[] = {{0, false, false, 1}, {1, true, false, 2}, {2, true, true, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.MarkLine);
+        for (int press = 0; press < row.CursorKeyPresses; ++press) MeasureKeyPress(program, 'C');
+        HoldTheReaderBack();
+        const BMFast& frame = *program.Drawing.DrawBitmap;
+        const std::int32_t width = program.Drawing.ClipRect.Width;
+        const auto shows = [&](const std::string& text, std::int32_t line) {
+            return ScopeLineShows(frame, width, program.TraceWidth, text, line);
+        };
+        EXPECT_TRUE(shows(SoundLostText, row.MarkLine));
+        EXPECT_EQ(shows(CursorTimeReadout(program), 1), row.TimeLine);
+        EXPECT_EQ(shows(CursorLevelReadout(program), 2), row.LevelLine);
+    }
 }
 
 TEST_F(LostSoundTest, ReaderLateByLessThanTheBacklogLosesNothing) {

@@ -15,8 +15,8 @@ constexpr std::int32_t DashGap = 3;
 // Cursor lines are only horizontal or vertical: their pixels are written straight
 // into the bitmap (as LineTo would plot them, the end point left out), which keeps
 // the cursors' share of a frame small.
-void DrawLine(BMFast& bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-              std::int32_t y2, bool dashed) {
+void DrawLine(BMFast& bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              bool dashed) {
     const bool vertical = x1 == x2;
     const std::int32_t from = vertical ? y1 : x1;
     const std::int32_t to = vertical ? y2 : x2;
@@ -57,11 +57,16 @@ void DrawCursorLayer(Program& program) {
         program.CursorTimeLine.Set(CursorTimeReadout(program), BitmapCanvas::DefaultFontHeight,
                                    program.BackColor);
         program.CursorTimeLine.CopyTo(bitmap, left + 6, y);
-        y += 14;
+        y += ReadoutRowHeight;
     }
     if (levels) {
         program.CursorLevelLine.Set(CursorLevelReadout(program), BitmapCanvas::DefaultFontHeight,
                                     program.BackColor);
         program.CursorLevelLine.CopyTo(bitmap, left + 6, y);
     }
+}
+
+std::int32_t CursorReadoutRows(const Program& program) {
+    if (!CursorsShownNow(program)) return 0;
+    return (TimeCursorsOn(program) ? 1 : 0) + (LevelCursorsOn(program) ? 1 : 0);
 }

@@ -1,5 +1,7 @@
 #include "program/scope/lost_sound.h"
 
+#include "program/measure/cursor_layer.h"
+#include "program/measure/readout.h"
 #include "program/measure/trigger.h"
 #include "program/shell/program.h"
 
@@ -24,15 +26,18 @@ void DrawSoundLostMark(Program& program) {
     DrawingState& drawing = program.Drawing;
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
     TextStrip& label = program.SoundLostLabel;
-    // The readout line sits at (left + 6, 10) in the same font; the channel's
-    // notice goes below this mark's row.
+    // Below the lines at (left + 6, 10) in the same font: the measurement readout's
+    // (one, or three with channel 2) and the cursors'; the channel's notice goes
+    // below this mark's row.
+    const std::int32_t markY =
+        10 + ReadoutRowHeight * (ReadoutRows(program) + CursorReadoutRows(program));
     if (program.SoundLostTick) {
         label.Set(SoundLostText, BitmapCanvas::DefaultFontHeight, program.BackColor);
-        label.CopyTo(*drawing.DrawBitmap, left + 6, 10 + label.Height());
+        label.CopyTo(*drawing.DrawBitmap, left + 6, markY);
     }
     if (program.ChannelNoticeTick) {
         TextStrip& notice = program.ChannelNoticeLabel;
         notice.Set(program.ChannelNotice, BitmapCanvas::DefaultFontHeight, program.BackColor);
-        notice.CopyTo(*drawing.DrawBitmap, left + 6, 10 + 2 * notice.Height());
+        notice.CopyTo(*drawing.DrawBitmap, left + 6, markY + ReadoutRowHeight);
     }
 }
