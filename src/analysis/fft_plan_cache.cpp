@@ -98,7 +98,6 @@ FftPlan& FftPlanCache::Plan(int size) {
 }
 
 const Window& FftPlanCache::WindowOf(WindowKind kind, int size) {
-    RequireFftSize(size);
     const auto key = std::make_pair(kind, size);
     auto found = windows_.find(key);
     if (found == windows_.end()) {

@@ -215,8 +215,6 @@ TEST(WavMappedReader, FileCutShortUnderSeveralThreadsIsSaid) {
     }
 }
 
-}  // namespace
-
 // Two files read at once on two threads, the second's run starting within the
 // first's and ending after it: a cut of the second file once the first has ended
 // is still said, not a bus error that ends the program.
@@ -253,3 +251,5 @@ TEST(WavMappedReader, FileCutAfterAnOverlappingReadHasEndedIsSaid) {
     EXPECT_TRUE(firstFinished);
     EXPECT_FALSE(secondFinished);
 }
+
+}  // namespace

@@ -16,10 +16,9 @@ void ProvideScopeBuffer2(Program& program) {
         program.ScopeBuffer2.Allocate(program.ScopeBuffer.ByteSize());
 }
 
-// Nothing held was read in the ring's former format.
+// Nothing held was read in the ring's former format or rate.
 void DropHeldSamples(Program& program) {
     program.SampleCount = 0;
-    program.CaptureReadPos = 0;
     ForgetTriggerHistory(program);
 }
 
