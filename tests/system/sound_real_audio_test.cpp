@@ -423,12 +423,21 @@ TEST_F(RealAudio, CaptureSmallestRingsGiveEverySample) {
             last = Clock::now();
         }
         const double expected = std::chrono::duration<double>(last - first).count() * c.rate;
-        const auto read = static_cast<double>(samples.size() - before);
         // A lost piece fails ReadNew; what the count can lack beside it is the sound
         // the server still holds when the last tick comes, up to a few of its 10 ms
-        // deliveries on a busy machine (0.5 % of the 5 s, and 20 ms more).
-        EXPECT_GE(read, 0.995 * expected - 0.02 * c.rate)
-            << read << " of " << expected << " samples read";
+        // deliveries (0.5 % of the 5 s, and 20 ms more). On a machine busy enough to
+        // hold more, that sound comes with the next deliveries: the ticks read on
+        // for it, up to 100 ms.
+        const double least = 0.995 * expected - 0.02 * c.rate;
+        const auto readOn = Clock::now() + std::chrono::milliseconds(100);
+        while (static_cast<double>(samples.size() - before) < least && Clock::now() < readOn) {
+            tick += interval;
+            std::this_thread::sleep_until(tick);
+            QCoreApplication::processEvents();
+            ReadNew(samples);
+        }
+        const auto read = static_cast<double>(samples.size() - before);
+        EXPECT_GE(read, least) << read << " of " << expected << " samples read";
         EXPECT_LE(read, 1.01 * expected) << read << " of " << expected << " samples read";
         ASSERT_EQ(devices.CaptureBuffer->Stop(), DS_OK);
     }
