@@ -15,6 +15,7 @@
 
 #include "drawing/paint_box_widget.h"
 #include "program/program_fixture.h"
+#include "program/scope/input_calibration.h"
 #include "program/shell/operating_mode.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(MainWindowTest, TriggerAndReadoutKeysAndTheCtrlClickActOnce) {
     QMouseEvent ctrl(QEvent::MouseButtonPress, above, paintBox->mapToGlobal(above), Qt::LeftButton,
                      Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(paintBox, &ctrl);
-    EXPECT_DOUBLE_EQ(program.TriggerLevel, 40 * 65536.0 / program.TraceHeight);
+    EXPECT_DOUBLE_EQ(program.TriggerLevel, 40 * 65536.0 / program.TraceHeight / TraceGain(program));
 }
 
 TEST_F(MainWindowTest, SweepTriggerPointAndHoldoffKeysActOnce) {

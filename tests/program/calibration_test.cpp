@@ -198,6 +198,7 @@ TEST_F(CalibrationTest, MeasuresOnlyTheRunningScope) {
 TEST_F(CalibrationTest, ResetGoesBackToTheNominalScale) {
     Start();
     const double nominal = ShownVoltsPerSampleUnit(program);
+    const double nominalGain = TraceGain(program);
     CalibrateOneVolt();
     EXPECT_NEAR(ShownVoltsPerSampleUnit(program), 2.0 * std::numbers::sqrt2 / 32768, 1e-8);
     ASSERT_FALSE(store.Values.empty());
@@ -205,7 +206,7 @@ TEST_F(CalibrationTest, ResetGoesBackToTheNominalScale) {
     dialogs.CalibrationAnswers.push_back({CalibrationAnswer::Action::Reset, "", {}});
     MeasureKeyPress(program, 'K');
     EXPECT_EQ(ShownVoltsPerSampleUnit(program), nominal);
-    EXPECT_EQ(CalibratedTraceGain(program), 1.0);
+    EXPECT_EQ(TraceGain(program), nominalGain);
     EXPECT_EQ(Caption(), "Y-scope");
     EXPECT_TRUE(store.Values.empty());
     EXPECT_EQ(dialogs.CalibrationQuestions.back().CurrentState.rfind("Calibrated", 0), 0u);
@@ -222,12 +223,13 @@ TEST_F(CalibrationTest, FollowsTheInputDevice) {
     sound.SetCaptureDevices({"HD Audio Microphone", "HD Audio Microphone"});
     Start();
     ASSERT_EQ(program.Audio.CaptureDeviceModule, FirstInput);
+    const double nominalGain = TraceGain(program);
     CalibrateOneVolt();
     const double first = ShownVoltsPerSampleUnit(program);
 
     ASSERT_TRUE(ChooseInput(program, SecondInput));
     EXPECT_EQ(Caption(), "Y-scope");
-    EXPECT_EQ(CalibratedTraceGain(program), 1.0);
+    EXPECT_EQ(TraceGain(program), nominalGain);
     for (int i = 0; i < 5; ++i) Tick(20);
     CalibrateWith(Calibrate("2.000"));
     EXPECT_NEAR(ShownVoltsPerSampleUnit(program), 2.0 * first, first * 1e-3);
@@ -347,7 +349,7 @@ TEST_F(CalibratedScreen, TheTopLabelReadsItsVoltsOnEveryRange) {
         SCOPED_TRACE(item);
         program.Form.RadioGroup1.SetItemIndex(item);
         const double sampleAtTop =
-            10.0 * Step() / (program.TraceHeight / 65536.0) / CalibratedTraceGain(program);
+            10.0 * Step() / (program.TraceHeight / 65536.0) / TraceGain(program);
         EXPECT_NEAR(sampleAtTop * ShownVoltsPerSampleUnit(program), topLabels[item],
                     topLabels[item] * 1e-9);
     }

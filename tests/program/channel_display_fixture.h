@@ -13,13 +13,17 @@
 #include "program/program_fixture.h"
 
 class ChannelDisplayFixture : public ProgramFixture {
-  protected:
+  public:
     static constexpr std::int32_t CentreY = 198;
     static constexpr std::int32_t DivisionRows = 17;  // 356 / 20
+    // The traces span twenty divisions (340 of the 356 rows): full scale meets the
+    // outer labels.
+    static constexpr double RowsPerUnit = 20 * DivisionRows / 65536.0;
     static constexpr TColor Background = 0x103010;
     static constexpr TColor Yellow = 0x00FFFF;
     static constexpr TColor Cyan = 0xFFFF00;
 
+  protected:
     void SetUp() override {
         Start();
         program.Form.StartOscBtn.Click();  // stopped: only explicit frames draw

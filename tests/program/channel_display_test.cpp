@@ -24,7 +24,8 @@ bool IsCyanish(TColor pixel) {
 }
 
 std::int32_t RowOf(double sample) {
-    return static_cast<std::int32_t>(std::nearbyint(198 - sample * 356 / 65536.0));
+    return static_cast<std::int32_t>(
+        std::nearbyint(198 - sample * ChannelDisplayFixture::RowsPerUnit));
 }
 
 class ChannelDisplayTest : public ChannelDisplayFixture {};
@@ -51,7 +52,7 @@ TEST_F(ChannelDisplayTest, Channel2TakesChannel1sCalibratedScale) {
     // A calibration scales the trace away from nominal: channel 2 is scaled alike,
     // so opposite levels lie as far above the middle as below.
     program.Calibrations[program.Audio.CaptureDeviceModule] = DeviceCalibration{0.5, "mic"};
-    const double gain = CalibratedTraceGain(program);
+    const double gain = TraceGain(program);
     ASSERT_GT(std::abs(gain - 1.0), 0.1);
     // About 40 rows from the middle once scaled.
     const double level = std::nearbyint(40 / (356 / 65536.0 * gain));
@@ -80,7 +81,7 @@ TEST_P(LoudSineTest, Channel2ReachesItsPeaksInEveryColumnItCrosses) {
     const std::int32_t centre = program.Drawing.ClipRect.Height / 2;
     const auto rowOf = [&](double sample) {
         return static_cast<std::int32_t>(
-            std::nearbyint(centre - sample * program.TraceHeight / 65536.0));
+            std::nearbyint(centre - sample * program.TraceHeight / 65536.0 * TraceGain(program)));
     };
     const std::int32_t left = (program.Drawing.ClipRect.Width - program.TraceWidth) / 2;
     std::int32_t highest = Frame().Height;
@@ -120,10 +121,10 @@ TEST_P(ChannelPositionTest, EachTraceAndItsMarkerMoveByItsDivisions) {
     const PositionCase& c = GetParam();
     program.Channel1Position = c.Position1;
     program.Channel2Position = c.Position2;
-    Fill(Level(-4000), Level(4000));
+    Fill(Level(-5000), Level(5000));
     Compose();
-    EXPECT_EQ(RowsWhere(300, IsYellowish), std::vector<std::int32_t>{RowOf(-4000) - c.RowsUp1});
-    EXPECT_EQ(RowsWhere(300, IsCyanish), std::vector<std::int32_t>{RowOf(4000) - c.RowsUp2});
+    EXPECT_EQ(RowsWhere(300, IsYellowish), std::vector<std::int32_t>{RowOf(-5000) - c.RowsUp1});
+    EXPECT_EQ(RowsWhere(300, IsCyanish), std::vector<std::int32_t>{RowOf(5000) - c.RowsUp2});
     // The markers: filled triangles at the right edge on each channel's zero line.
     EXPECT_EQ(Frame().GetPixel(626 - 29 + 3, CentreY - c.RowsUp1), Yellow);
     EXPECT_EQ(Frame().GetPixel(626 - 16 + 3, CentreY - c.RowsUp2), Cyan);
@@ -257,7 +258,7 @@ TEST_F(ChannelDisplayTest, TriggerLevelArrowAndCtrlClickFollowTheTriggerChannel)
     // A Ctrl+click one division above channel 1's zero line sets a level of one
     // division in channel 1's own units.
     PaintBoxCtrlClick(program, 100, CentreY - 3 * DivisionRows);
-    EXPECT_NEAR(program.TriggerLevel, DivisionRows * 65536.0 / 356, 1e-9);
+    EXPECT_NEAR(program.TriggerLevel, DivisionRows / RowsPerUnit, 1e-9);
 
     // Triggered by channel 2, the arrow and the click go by channel 2's line.
     program.TriggerChannel = 2;

@@ -134,8 +134,8 @@ TEST_F(CursorsTest, CalibratedCursorReadsTheVoltsOfTheSampleItStandsOn) {
     // 0.02 V is 327.68 sample units on this input, drawn 40 times taller than
     // nominal to meet the 0.1 v range's labels: a fifth of the trace's height up.
     const double units = 0.02 / (2.0 / 32768.0);
-    const std::int32_t row = static_cast<std::int32_t>(std::lrint(
-        CentreY() - units * CalibratedTraceGain(program) * program.TraceHeight / 65536.0));
+    const std::int32_t row = static_cast<std::int32_t>(
+        std::lrint(CentreY() - units * TraceGain(program) * program.TraceHeight / 65536.0));
     ASSERT_TRUE(DragFrom(Left() + 100, LevelCursorY(program, 0), Left() + 100, row));
     EXPECT_EQ(LevelCursorY(program, 0), row);
     // Within half a row: 0.1 V over the trace's height.
@@ -159,9 +159,10 @@ TEST_F(CursorsTest, ADragTakesTheNearestCursorAndStaysOnTheTrace) {
     ASSERT_TRUE(DragFrom(time2 - 2, level1Row + 4, Left() + program.TraceWidth + 40, 0));
     EXPECT_EQ(TimeCursorX(program, 1), Left() + program.TraceWidth);  // held at the right edge
     EXPECT_EQ(LevelCursorY(program, 0), level1Row);
-    // A level cursor dragged above the screen stops at full scale.
+    // A level cursor dragged above the screen stops at its top edge, a little
+    // beyond full scale (which meets the top label).
     ASSERT_TRUE(DragFrom(Left() + 30, level1Row, Left() + 30, -500));
-    EXPECT_EQ(program.LevelCursor[0], 32767.0);
+    EXPECT_DOUBLE_EQ(program.LevelCursor[0], 32767.0 / TraceGain(program));
     // The time cursor dragged left of the trace stops at its left edge: t = 0.
     ASSERT_TRUE(DragFrom(TimeCursorX(program, 0), 300, 0, 300));
     EXPECT_EQ(TimeCursorSeconds(program, 0), 0.0);

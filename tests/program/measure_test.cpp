@@ -96,9 +96,9 @@ TEST_P(MeasureAccuracy, ReadsTheToneOnScreen) {
         EXPECT_NEAR(*reading.Hertz, c.hertz, c.hertzTolerance);
         EXPECT_NE(reading.Text.find(FrequencyText(*reading.Hertz)), std::string::npos);
     }
-    // On the 0.1 v scale a sample drawn ten grid steps above the centre reads 0.05 v.
-    const double voltsPerUnit =
-        0.05 / (10.0 * (program.TraceHeight / 20) * 65536.0 / program.TraceHeight);
+    // On the 0.1 v scale a full-scale sample reads 0.05 v, whatever the window's
+    // height (the trace is drawn to meet the labels), as the command and the CSV say.
+    const double voltsPerUnit = 0.05 / 32768.0;
     ASSERT_TRUE(reading.PeakToPeakVolts && reading.RmsVolts);
     EXPECT_NEAR(*reading.PeakToPeakVolts, c.peakToPeak * voltsPerUnit,
                 0.01 * c.peakToPeak * voltsPerUnit + 1e-9);

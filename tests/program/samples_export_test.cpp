@@ -3,10 +3,12 @@
 // decimal separator whatever the locale.
 #include "program/files/samples_export.h"
 
+#include <algorithm>
 #include <fstream>
 #include <locale>
 #include <sstream>
 
+#include "program/measure/readout.h"
 #include "program/scope/volt_scale.h"
 #include "program/view_fixture.h"
 #include "wav/wav_test_files.h"
@@ -82,6 +84,27 @@ TEST_F(SamplesExport, LiveScreenGivesItsSamplesInVoltsWhateverTheLocale) {
     EXPECT_NE(dialogs.FileDialogs[0].Filter.find("*.csv"), std::string::npos);
     EXPECT_EQ(SamplesOfRows(ReadCsv(path), 0.0, 22050, NominalVoltsPerSampleUnit(1)), screen);
     EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+// The window's design height (356 rows of trace) is no multiple of the grid's 20
+// steps; the trace meets the labels all the same, so the readout and the file say
+// the same volts of the same screen, on every Y-scope, whatever the window's size.
+TEST_F(SamplesExport, ReadoutAndFileGiveTheSameVoltsAtEveryHeight) {
+    for (const int height : {395, 300, 621}) {
+        Resize(625, height);
+        for (const int item : {0, 1, 2}) {
+            program.Form.RadioGroup1.SetItemIndex(item);
+            Tick(20);
+            const ScreenReading reading = MeasureScreen(program);
+            ASSERT_TRUE(reading.PeakToPeakVolts && reading.RmsVolts);
+            const std::vector<CsvRow> rows = ReadCsv(Export("screen.csv"));
+            ASSERT_EQ(rows.size(), static_cast<std::size_t>(program.SampleCount));
+            const auto [low, high] = std::ranges::minmax(rows, {}, &CsvRow::volts);
+            const double unit = NominalVoltsPerSampleUnit(item);
+            EXPECT_NEAR(high.volts - low.volts, *reading.PeakToPeakVolts, unit / 2)
+                << height << " rows, Y-scope item " << item;
+        }
+    }
 }
 
 TEST_F(SamplesExport, RecordedViewGivesItsPageOrTheSpanBetweenTheMarks) {

@@ -1,6 +1,7 @@
 #include "program/scope/trace.h"
 
 #include <array>
+#include <cmath>
 
 #include "drawing/bm_fast.h"
 #include "drawing/memory_surface.h"
@@ -13,6 +14,13 @@ constexpr TColor Background = 0x103010;
 constexpr TColor MinorLine = 0x604020;
 constexpr TColor MajorLine = 0x807050;
 constexpr TColor Yellow = 0x00FFFF;
+
+// The row of a sample value on the 626 x 396 screen: the trace spans the grid's
+// twenty steps of 17 rows (340 of TraceHeight's 356), so full scale meets the
+// outer labels.
+std::int32_t RowOf(double units) {
+    return 198 - static_cast<std::int32_t>(std::lrint(units * 340 / 65536.0));
+}
 
 class TraceTest : public ProgramFixture {
   protected:
@@ -90,6 +98,9 @@ struct VoltCase {
     int Item;
     const char* Top;
     const char* Bottom;
+    // The labels five steps from the centre: exact, never rounded to two decimals.
+    const char* HalfUp;
+    const char* HalfDown;
 };
 
 void PrintTo(const VoltCase& c, std::ostream* os) {
@@ -98,7 +109,7 @@ void PrintTo(const VoltCase& c, std::ostream* os) {
 
 class VoltLabelTest : public TraceTest, public testing::WithParamInterface<VoltCase> {};
 
-TEST_P(VoltLabelTest, OuterLabelsFollowTheYScope) {
+TEST_P(VoltLabelTest, MajorLabelsFollowTheYScope) {
     program.Form.RadioGroup1.SetItemIndex(GetParam().Item);
     program.Form.StartOscBtn.Click();
     program.Form.StartOscBtn.Click();
@@ -112,13 +123,16 @@ TEST_P(VoltLabelTest, OuterLabelsFollowTheYScope) {
     const std::int32_t half = std::abs(fontHeight) / 2;
     EXPECT_TRUE(ShowsText(3, 198 - 170 - half, GetParam().Top, fontHeight));
     EXPECT_TRUE(ShowsText(3, 198 + 170 - half, GetParam().Bottom, fontHeight));
+    EXPECT_TRUE(ShowsText(3, 198 - 85 - half, GetParam().HalfUp, fontHeight));
+    EXPECT_TRUE(ShowsText(3, 198 + 85 - half, GetParam().HalfDown, fontHeight));
     // The trace keeps its height whatever the labels say.
     EXPECT_EQ(program.TraceHeight, 356);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, VoltLabelTest,
-                         testing::Values(VoltCase{0, "0.05", "-0.05"}, VoltCase{1, "0.50", "-0.50"},
-                                         VoltCase{2, "5.00", "-5.00"}),
+                         testing::Values(VoltCase{0, "0.05", "-0.05", ".025", "-.025"},
+                                         VoltCase{1, "0.50", "-0.50", "0.25", "-0.25"},
+                                         VoltCase{2, "5.00", "-5.00", "2.50", "-2.50"}),
                          testing::PrintToStringParamName());
 
 TEST_F(TraceTest, WithoutSamplesTheFrameIsTheGrid) {
@@ -132,7 +146,7 @@ TEST_F(TraceTest, TraceIsOpaqueAtOneSamplePerPixelAndTranslucentAbove) {
     // A flat line at 20000 lies above the centre, clear of the grid's rows.
     for (int i = 0; i < 100; ++i) s[i] = 20000;
     program.SampleCount = 100;
-    const std::int32_t y = 198 - static_cast<std::int32_t>(std::lrint(20000 * 356 / 65536.0));
+    const std::int32_t y = RowOf(20000);
     Render();  // 5 samples per pixel: half transparent, the background shows through
     EXPECT_EQ(Frame().GetPixel(40, y), 0x089787u);
     program.Form.TrackBar2.SetPosition(1);
@@ -165,7 +179,7 @@ TEST_F(TraceTest, OverlayIsDrawnInRedWithFrequencyLabels) {
     program.SampleCount = 50;
     program.GridDirty = true;
     Render();
-    const std::int32_t y = 198 - static_cast<std::int32_t>(std::lrint(20000 * 356 / 65536.0));
+    const std::int32_t y = RowOf(20000);
     EXPECT_EQ(Frame().GetPixel(33, y), 0x5050FFu);
     EXPECT_EQ(Frame().GetPixel(60, y), Background);  // 50 points at 5 per pixel end at x = 41
     // Frequency labels in red above the time labels: i x pi^2 x rate / (width x spp x scale)
@@ -186,7 +200,7 @@ TEST_F(TraceTest, AmplitudeSpectrumIsStretchedByTheFrequencyScale) {
     program.SpectrumKind = 3;
     program.SampleCount = 50;
     Render();
-    const std::int32_t peak = 198 - static_cast<std::int32_t>(std::lrint(20000 * 356 / 65536.0));
+    const std::int32_t peak = RowOf(20000);
     EXPECT_EQ(Frame().GetPixel(51, peak), 0x5050FFu);
     EXPECT_NE(Frame().GetPixel(53, peak), 0x5050FFu);
     program.SpectrumKind = 1;  // the other kinds run one point per sample, like the trace

@@ -15,8 +15,9 @@ namespace {
 
 constexpr std::int32_t CentreX = 31 + 563 / 2;
 constexpr TColor TickColor = 0xFFD080;
-// 16000 units on a square of 356 pixels for 65536 units.
-constexpr double Radius = 16000 * 356 / 65536.0;
+// 16000 units on a square of 356 pixels whose twenty divisions (340 pixels) are
+// 65536 units.
+constexpr double Radius = 16000 * ChannelDisplayFixture::RowsPerUnit;
 
 class XyPlotTest : public ChannelDisplayFixture {
   protected:
@@ -84,7 +85,7 @@ TEST_F(XyPlotTest, InPhaseDrawALineAtFortyFiveDegrees) {
 
 TEST_F(XyPlotTest, SameVoltsPerDivisionBothWaysOnItsOwnSquareGrid) {
     // Channel 1 at two divisions right, channel 2 at three up: one point.
-    const double unitsPerDivision = DivisionRows * 65536.0 / 356;
+    const double unitsPerDivision = DivisionRows / RowsPerUnit;
     Fill(Level(2 * unitsPerDivision), Level(3 * unitsPerDivision));
     Compose();
     EXPECT_TRUE(FigureNear(CentreX + 2 * DivisionRows, CentreY - 3 * DivisionRows));

@@ -21,7 +21,7 @@ bool MarkedSpanShown(const Program& program) {
 
 SamplesToExport SamplesForExport(const Program& program) {
     SamplesToExport result;
-    result.Scale.VoltsPerUnit = ExportVoltsPerSampleUnit(program);
+    result.Scale.VoltsPerUnit = ShownVoltsPerSampleUnit(program);
     const bool recorded = program.Mode == OperatingMode::ShowingRecording;
     const double rate =
         recorded ? static_cast<double>(RecordingRate(program)) : std::max(program.SampleRate, 1);

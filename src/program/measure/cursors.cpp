@@ -100,8 +100,7 @@ double LevelCursorVolts(const Program& program, int index) {
 std::int32_t LevelCursorY(const Program& program, int index) {
     return static_cast<std::int32_t>(
         std::lrint(CentreY(program) - program.LevelCursor[static_cast<std::size_t>(index)] *
-                                          CalibratedTraceGain(program) * program.TraceHeight /
-                                          65536.0));
+                                          TraceGain(program) * program.TraceHeight / 65536.0));
 }
 
 void MoveTimeCursor(Program& program, int index, std::int32_t x) {
@@ -111,9 +110,9 @@ void MoveTimeCursor(Program& program, int index, std::int32_t x) {
 
 void MoveLevelCursor(Program& program, int index, std::int32_t y) {
     if (program.TraceHeight <= 0) return;
-    // In sample units, as the trace is drawn: taller or lower than nominal once
-    // calibrated, so the screen's edges are full scale over the trace's gain.
-    const double gain = CalibratedTraceGain(program);
+    // In sample units, as the trace is drawn (scaled to meet the grid's labels), so
+    // the screen's edges are full scale over the trace's gain.
+    const double gain = TraceGain(program);
     const double level = (CentreY(program) - y) * 65536.0 / program.TraceHeight / gain;
     program.LevelCursor[static_cast<std::size_t>(index)] =
         std::clamp(level, -32768.0 / gain, 32767.0 / gain);

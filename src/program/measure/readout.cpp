@@ -37,10 +37,10 @@ bool TriggerShown(const Program& program) {
 
 void DrawLevelMarker(Program& program, std::int32_t left, std::int32_t centreY) {
     DrawingState& drawing = program.Drawing;
-    // Where the trace draws the level: scaled as the trace is once calibrated, and
+    // Where the trace draws the level: scaled as the trace is, and
     // kept to the rows a pixel coordinate can hold (clipping does the rest).
-    const double row = centreY - program.TriggerLevel * program.TraceHeight / 65536.0 *
-                                     CalibratedTraceGain(program);
+    const double row =
+        centreY - program.TriggerLevel * program.TraceHeight / 65536.0 * TraceGain(program);
     const auto y = static_cast<std::int32_t>(std::lrint(std::clamp(row, -1e6, 1e6)));
     // A small arrow left of the vertical axis, its tip on the level.
     drawing.SetPenWidth(1, 1.0);

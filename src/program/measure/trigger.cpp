@@ -348,7 +348,6 @@ void SetTriggerLevelAtRow(Program& program, std::int32_t y) {
     // The level is in the trigger channel's own units: its row moves with the channel.
     const double centreY = program.Drawing.ClipRect.Height / 2 -
                            ChannelRowOffset(program, program.TriggerChannel);
-    const double level =
-        (centreY - y) * 65536.0 / program.TraceHeight / CalibratedTraceGain(program);
+    const double level = (centreY - y) * 65536.0 / program.TraceHeight / TraceGain(program);
     program.TriggerLevel = std::clamp(level, -32768.0, 32767.0);
 }

@@ -83,7 +83,7 @@ void DrawChannel2Trace(Program& program, std::int32_t samplesPerPixel) {
     const std::int32_t left = (drawing.ClipRect.Width - program.TraceWidth) / 2;
     const std::int32_t centreY = drawing.ClipRect.Height / 2 - ChannelRowOffset(program, 2);
     const double xStep = 1.0 / samplesPerPixel;
-    const double yScale = program.TraceHeight / 65536.0 * CalibratedTraceGain(program);
+    const double yScale = program.TraceHeight / 65536.0 * TraceGain(program);
     const std::int32_t bottom = drawing.DrawBitmap->Height - 1;
     drawing.SetPenWidth(1, 1.0);
 

@@ -72,23 +72,17 @@ double ShownVoltsPerSampleUnit(const Program& program) {
     if (const DeviceCalibration* calibration = ActiveCalibration(program)) {
         return calibration->VoltsPerFullScale / FullScaleUnits;
     }
-    return VoltsPerSampleUnit(program.TraceHeight, program.Form.RadioGroup1.ItemIndex());
-}
-
-double ExportVoltsPerSampleUnit(const Program& program) {
-    if (const DeviceCalibration* calibration = ActiveCalibration(program)) {
-        return calibration->VoltsPerFullScale / FullScaleUnits;
-    }
     return NominalVoltsPerSampleUnit(program.Form.RadioGroup1.ItemIndex());
 }
 
-double CalibratedTraceGain(const Program& program) {
-    const DeviceCalibration* calibration = ActiveCalibration(program);
-    if (calibration == nullptr) return 1.0;
-    const double labels =
-        VoltsPerSampleUnit(program.TraceHeight, program.Form.RadioGroup1.ItemIndex());
+double TraceGainFor(const Program& program, std::int32_t rows) {
+    const double labels = VoltsPerSampleUnit(rows, program.Form.RadioGroup1.ItemIndex());
     if (labels <= 0.0) return 1.0;
-    return calibration->VoltsPerFullScale / FullScaleUnits / labels;
+    return ShownVoltsPerSampleUnit(program) / labels;
+}
+
+double TraceGain(const Program& program) {
+    return TraceGainFor(program, program.TraceHeight);
 }
 
 void LoadCalibrations(Program& program) {

@@ -56,18 +56,20 @@ inline constexpr const char* YScopeMeasuringCaption = "Y-scope measuring";
 // The calibration of the input device in use; none when it has none.
 const DeviceCalibration* ActiveCalibration(const Program& program);
 
-// Volts per sample unit of every volt figure shown (readout, trigger level,
-// cursors): the calibrated volts when the input in use is calibrated, else the
-// scale of the Y-scope's grid labels at the trace's height.
+// Volts per sample unit of every volt figure (readout, trigger level, cursors,
+// exported samples): the calibrated volts when the input in use is calibrated,
+// else the Y-scope's nominal scale, the same whatever the window's size.
 double ShownVoltsPerSampleUnit(const Program& program);
 
-// Volts per sample unit of exported samples: calibrated, else the Y-scope's
-// nominal scale.
-double ExportVoltsPerSampleUnit(const Program& program);
-
-// How much taller than nominal the trace is drawn so that calibrated volts meet
-// the grid's labels: exactly 1 when uncalibrated.
-double CalibratedTraceGain(const Program& program);
+// How much taller than TraceHeight / 65536 rows per sample unit the trace is drawn
+// so that every sample lies where the grid's labels read its volts. The labels are
+// TraceHeight div 20 rows apart, so uncalibrated a full-scale sample meets the top
+// label: the trace spans twenty grid steps, a few rows less than TraceHeight when
+// that is no multiple of 20. Once calibrated the trace is taller or lower.
+double TraceGain(const Program& program);
+// The same for a plot of `rows` rows with its labels rows div 20 apart (the XY
+// square); 1 when it is too low for a grid step.
+double TraceGainFor(const Program& program, std::int32_t rows);
 
 // Reads the kept calibrations (a broken entry is left out, with a message on
 // stderr).

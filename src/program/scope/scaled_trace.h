@@ -1,4 +1,5 @@
-// The trace of a calibrated input, drawn taller or lower than nominal: each line
+// A trace drawn taller or lower than TraceHeight / 65536 rows per unit (to meet
+// the grid's labels, and more so once calibrated): each line
 // between two samples is cut to the drawing's rows in floating point before it
 // becomes pixels, so a trace scaled far beyond the paint box never needs a pixel
 // coordinate out of range; the drawing library's clipping keeps it in the bitmap.

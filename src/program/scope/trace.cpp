@@ -69,10 +69,12 @@ void DrawOverlay(Program& program, const Geometry& g) {
     double step = 1.0 / program.SamplesPerPixel;
     if (program.SpectrumKind == AmplitudeSpectrumKind) step = step * program.FrequencyScale / 10;
     const std::int32_t count = std::min(program.SampleCount, SynthBufferLength);
+    // On the trace's own scale, so the curve lies on the samples it was made of.
+    const double yScale = g.YScale * TraceGain(program);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t x = RoundToInt(g.Left + i * step);
         const std::int32_t y =
-            RoundToInt(g.CentreY - program.OverlayTrace[i] * program.TraceHeight / 65536.0);
+            RoundToInt(std::clamp(g.CentreY - program.OverlayTrace[i] * yScale, -1e6, 1e6));
         if (i == 0) {
             drawing.MoveTo(x, y);
         } else {
@@ -105,8 +107,8 @@ void DrawVoltAxis(Program& program) {
         if (major && canvas) {
             const std::int32_t x = tickStart - 17;
             const std::int32_t halfHeight = std::abs(canvas->FontHeight()) / 2;
-            canvas->TextOut(x, yDown - halfHeight, i == 0 ? "  0" : FixedText(-i * labelUnit, 2));
-            if (i > 0) canvas->TextOut(x, yUp - halfHeight, FixedText(i * labelUnit, 2));
+            canvas->TextOut(x, yDown - halfHeight, i == 0 ? "  0" : VoltLabelText(-i * labelUnit));
+            if (i > 0) canvas->TextOut(x, yUp - halfHeight, VoltLabelText(i * labelUnit));
         }
         for (const std::int32_t row : {yDown, yUp}) {
             if (row == yUp && i == 0) continue;
@@ -207,10 +209,13 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
     drawing.SetPenWidth(1, 1.0);
     drawing.SetDrawColor(samplesPerPixel > 1 ? TranslucentTraceColor : Channel1Color);
     const double xStep = 1.0 / samplesPerPixel;
-    const double gain = CalibratedTraceGain(program);
+    const double gain = TraceGain(program);
     // Channel 1's position moves its trace while channel 2 is shown beside it.
     const std::int32_t centreY = g.CentreY - ChannelRowOffset(program, 1);
-    if (samples != nullptr && gain != 1.0) {
+    // A trace no taller than TraceHeight (uncalibrated, it spans the grid's twenty
+    // steps) keeps to pixel coordinates and is drawn as one line; a taller one is
+    // cut to the drawing's rows first.
+    if (samples != nullptr && gain > 1.0) {
         const TracePlacement placement{static_cast<double>(g.Left), xStep,
                                        static_cast<double>(centreY), g.YScale * gain, 0,
                                        g.H - 1};
@@ -219,9 +224,10 @@ void ComposeFrame(Program& program, const std::int16_t* samples, std::int32_t sa
                             samples, static_cast<std::size_t>(std::max(program.SampleCount, 0))),
                         placement);
     } else if (samples != nullptr) {
+        const double yScale = g.YScale * gain;
         for (std::int32_t i = 0; i < program.SampleCount; ++i) {
             const std::int32_t x = RoundToInt(g.Left + i * xStep);
-            const std::int32_t y = RoundToInt(centreY - samples[i] * g.YScale);
+            const std::int32_t y = RoundToInt(centreY - samples[i] * yScale);
             if (i == 0) {
                 drawing.MoveTo(x, y);
             } else {

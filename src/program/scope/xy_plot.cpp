@@ -48,7 +48,7 @@ void DrawXyGrid(Program& program, const XySquare& square) {
     canvas->SetFontColor(White);
     const std::int32_t halfHeight = std::abs(canvas->FontHeight()) / 2;
     for (const std::int32_t i : {-10, -5, 0, 5, 10}) {
-        const std::string text = i == 0 ? "0" : FixedText(i * labelUnit, 2);
+        const std::string text = i == 0 ? "0" : VoltLabelText(i * labelUnit);
         const std::int32_t offset = i * square.Step;
         canvas->TextOut(XyVoltLabelsLeft(square), square.CentreY - offset - halfHeight, text);
         canvas->TextOut(square.CentreX + offset - 10, square.CentreY + reach + 4, text);
@@ -113,7 +113,7 @@ XySquare XyPlotSquare(const Program& program) {
     square.CentreX = left + program.TraceWidth / 2;
     square.CentreY = drawing.ClipRect.Height / 2;
     square.Step = square.Side / 20;
-    square.Scale = square.Side / 65536.0 * CalibratedTraceGain(program);
+    square.Scale = square.Side / 65536.0 * TraceGainFor(program, square.Side);
     return square;
 }
 
