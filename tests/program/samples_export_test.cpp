@@ -102,7 +102,7 @@ TEST_F(SamplesExport, ReadoutAndFileGiveTheSameVoltsAtEveryHeight) {
             const auto [low, high] = std::ranges::minmax(rows, {}, &CsvRow::volts);
             const double unit = NominalVoltsPerSampleUnit(item);
             EXPECT_NEAR(high.volts - low.volts, *reading.PeakToPeakVolts, unit / 2)
-                << height << " rows, Y-scope item " << item;
+                << "paint box " << height << " high, Y-scope item " << item;
         }
     }
 }
